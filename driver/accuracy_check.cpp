@@ -1,0 +1,46 @@
+// The accuracy check: fill, forward and inverse, compare, verdict.
+#include "driver/accuracy_check.h"
+
+#include <cmath>
+
+#include "driver/messages.h"
+#include "driver/output.h"
+#include "driver/run_state.h"
+#include "measure/test_signal.h"
+#include "platform/platform.h"
+
+bool accuracy_check()
+{
+    if (!output_message(ACCURACY_ANNOUNCEMENT)) return false;
+
+    points = ACCURACY_POINTS;
+    fill_test_signal(samples, points);
+
+    // The forward result is overwritten unseen; only the last one is ever shown.
+    last_result = driver_transform(samples, points, FFT_FORWARD);
+    platform_fp_checkpoint();
+    last_result = driver_transform(samples, points, FFT_INVERSE);
+    platform_fp_checkpoint();
+
+    // The program keeps no copy of the input: the generator gives the same floats again.
+    test_random_seed(TEST_SEED);
+    error_sum = 0.0;
+    for (component_index = 0; component_index < 2 * points; ++component_index) {
+        const float expected = test_signal_value(test_random_next());
+        const long double difference =
+            static_cast<long double>(expected) - sample_component(samples, component_index);
+        const double magnitude = static_cast<double>(std::fabs(difference));
+        error_sum = static_cast<double>(static_cast<long double>(error_sum) + magnitude);
+    }
+    platform_fp_checkpoint();
+
+    return accuracy_verdict();
+}
+
+bool accuracy_verdict()
+{
+    if (ACCURACY_LIMIT > error_sum) return output_message(RESULTS_NORMAL);
+    char text[MESSAGE_CAPACITY];
+    format_accuracy_error(text, sizeof text, error_sum, last_result);
+    return output_message(text);
+}

@@ -1,0 +1,47 @@
+// The run's fixed sequence and its two failures of its own: no buffer, no output.
+#include "driver/run.h"
+
+#include "driver/accuracy_check.h"
+#include "driver/messages.h"
+#include "driver/output.h"
+#include "driver/run_state.h"
+#include "driver/speed_test.h"
+#include "platform/platform.h"
+
+namespace {
+
+int output_failed()
+{
+    platform_error_write("dravolin: cannot write standard output: ");
+    platform_error_write(platform_console_error());
+    platform_error_write("\n");
+    return EXIT_OUTPUT_FAILED;
+}
+
+}  // namespace
+
+int dravolin_run()
+{
+    platform_fp_setup();
+    platform_clock_start();
+    if (!output_open()) {
+        platform_error_write("dravolin: standard output is not open\n");
+        return EXIT_OUTPUT_FAILED;
+    }
+    if (!output_message(BANNER)) return output_failed();
+
+    points = SAMPLE_BUFFER_POINTS;
+    samples = static_cast<ComplexSample*>(platform_alloc_zeroed(2 * points, sizeof(float)));
+    if (samples == nullptr) {
+        platform_console_flush();  // the banner first, then the reason
+        platform_error_write("dravolin: cannot obtain the 8192-byte sample buffer: out of memory\n");
+        return EXIT_NO_BUFFER;
+    }
+
+    const bool written = accuracy_check() && speed_test();
+    platform_release(samples);
+    samples = nullptr;
+
+    if (!written || !output_close()) return output_failed();
+    return EXIT_RUN_DONE;
+}

@@ -1,0 +1,37 @@
+// The test signal generator: seeding, drawing and filling.
+#include "measure/test_signal.h"
+
+TestRandom test_random_state;
+
+namespace {
+constexpr uint32_t RANDOM_MULTIPLIER = 214013u;
+constexpr uint32_t RANDOM_INCREMENT = 2531011u;
+}  // namespace
+
+void test_random_seed(uint16_t seed)
+{
+    test_random_state.value = seed;
+}
+
+int16_t test_random_next()
+{
+    // Unsigned arithmetic wraps modulo 2^32, which is the generator's definition.
+    test_random_state.value = test_random_state.value * RANDOM_MULTIPLIER + RANDOM_INCREMENT;
+    return static_cast<int16_t>((test_random_state.value >> 16) & 0x7FFFu);
+}
+
+float test_signal_value(int16_t draw)
+{
+    const long double value = static_cast<long double>(draw) / static_cast<long double>(RANDOM_SCALE) -
+                              static_cast<long double>(SIGNAL_OFFSET);
+    return static_cast<float>(value);
+}
+
+void fill_test_signal(ComplexSample* samples, int16_t n)
+{
+    test_random_seed(TEST_SEED);
+    const unsigned components = 2u * static_cast<uint16_t>(n);
+    for (unsigned c = 0; c < components; ++c) {
+        sample_component(samples, c) = test_signal_value(test_random_next());
+    }
+}

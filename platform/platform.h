@@ -1,0 +1,73 @@
+// The port layer: the only services the portable core takes from the OS and the FPU.
+// Every OS header and every per-platform #if lives in this folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Exit status with which a floating-point fault ends the run.
+constexpr int PLATFORM_FAULT_EXIT_STATUS = 1;
+
+// ---- Floating-point environment -------------------------------------------------
+
+// Establishes the run's environment and fault report: round to nearest, a 64-bit
+// significand for every intermediate, invalid / division by zero / overflow unmasked,
+// denormal / underflow / inexact masked, stale flags cleared first. From then on an
+// unmasked fault flushes standard output, names its kind on standard error and ends
+// the process with PLATFORM_FAULT_EXIT_STATUS.
+void platform_fp_setup();
+
+// A point at which any fault still pending from earlier arithmetic must surface. The
+// x87 unit reports a fault only at its next waiting instruction, and some targets have
+// no traps at all and are checked through their sticky flags here instead.
+void platform_fp_checkpoint();
+
+// ---- Console ----------------------------------------------------------------------
+
+// Prepares standard output. Returns false when it is not open at all.
+bool platform_console_open();
+
+// True when standard output is a character device (a console, a terminal, a null
+// device), false for a file or a pipe.
+bool platform_stdout_is_char_device();
+
+// Writes length bytes of text to standard output, with '\n' as the platform's text
+// line end. Buffered: the bytes may reach the device only at the next flush or at exit.
+// Returns false when the write failed.
+bool platform_console_write(const char* text, size_t length);
+
+// Pushes buffered standard output to the device. Returns false when that failed.
+bool platform_console_flush();
+
+// Why the last console write or flush failed, as readable text.
+const char* platform_console_error();
+
+// Writes text to standard error, unbuffered. Used for the run's error messages only.
+void platform_error_write(const char* text);
+
+// ---- Memory -----------------------------------------------------------------------
+
+// A zero-filled block of count elements of size bytes, or null when none is to be had.
+// The caller owns it and gives it back with platform_release.
+void* platform_alloc_zeroed(size_t count, size_t size);
+void platform_release(void* block);
+
+// ---- Time of day ------------------------------------------------------------------
+
+// A local time-of-day reading: hours 0..23, minutes 0..59, seconds 0..59 and the whole
+// hundredths elapsed in the current second, 0..99 (truncated, not rounded).
+struct TimeOfDay {
+    uint8_t hours;
+    uint8_t minutes;
+    uint8_t seconds;
+    uint8_t hundredths;
+};
+
+// Anchors the time of day: reads the local wall clock once, together with a clock that
+// never jumps. Call once at start-up, before the first platform_time_of_day.
+void platform_clock_start();
+
+// The current local time of day: the anchor advanced by the steady clock, wrapping at
+// 24 hours. Steps of the wall clock after the anchor (NTP, DST, an administrator) do
+// not move it, so intervals measured with it are real time.
+void platform_time_of_day(TimeOfDay* out);
