@@ -1,0 +1,104 @@
+// The time-of-day clock: readings as seconds, and the port layer's steady time of day.
+#include <gtest/gtest.h>
+
+#include "measure/clock.h"
+#include "platform/platform.h"
+#include "tests/support/fake_os.h"
+
+namespace {
+
+struct ReadingCase {
+    TimeOfDay reading;
+    double seconds;
+};
+
+// 82800 and 86399 exceed a 16-bit integer: the sum must not be formed in one.
+const ReadingCase kReadings[] = {
+    {{0, 0, 0, 0}, 0.0},
+    {{23, 59, 59, 99}, 86399.99},
+    {{1, 2, 3, 4}, 3723.04},
+    {{10, 0, 0, 0}, 36000.0},
+    {{23, 0, 0, 0}, 82800.0},
+    {{12, 34, 56, 78}, 45296.78},
+    {{0, 0, 0, 1}, 0.01},
+    {{9, 59, 59, 50}, 35999.5},
+};
+
+class ClockSecondsOf : public testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ClockSecondsOf, IsTheSumOfTheFields)
+{
+    EXPECT_EQ(GetParam().seconds, clock_seconds_of(&GetParam().reading));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ClockSecondsOf, testing::ValuesIn(kReadings));
+
+TEST(ClockSecondsOf, ReadingJustAfterMidnightIsSmallerThanJustBefore)
+{
+    const TimeOfDay before = {23, 59, 59, 99};
+    const TimeOfDay after = {0, 0, 0, 0};
+    EXPECT_LT(clock_seconds_of(&after), clock_seconds_of(&before));
+}
+
+// ---- The port layer's time of day, over scripted raw clocks ------------------------
+
+struct TimeOfDayCase {
+    const char* name;
+    int64_t anchor_ns;    // wall clock at start-up
+    int64_t advanced_ns;  // steady time since start-up
+    int64_t wall_jump_ns;  // the wall clock's step after start-up
+    TimeOfDay want;
+};
+
+constexpr int64_t kSecond = 1000000000LL;
+constexpr int64_t kHour = 3600 * kSecond;
+
+const TimeOfDayCase kTimesOfDay[] = {
+    {"AtTheAnchor", fake_day_ns(10, 0, 0, 0), 0, 0, {10, 0, 0, 0}},
+    {"HundredthsAreTruncated", fake_day_ns(10, 0, 0, 0), 1239999999, 0, {10, 0, 1, 23}},
+    {"LastNanosecondOfASecond", fake_day_ns(1, 2, 3, 0), kSecond - 1, 0, {1, 2, 3, 99}},
+    {"CarriesIntoMinutesAndHours", fake_day_ns(9, 59, 59, 95), 100000000LL, 0, {10, 0, 0, 5}},
+    {"WrapsAtMidnight", fake_day_ns(23, 59, 58, 0), 3 * kSecond, 0, {0, 0, 1, 0}},
+    {"IgnoresAWallClockStepBack", fake_day_ns(10, 0, 0, 0), 5 * kSecond, -kHour, {10, 0, 5, 0}},
+    {"IgnoresAWallClockStepAhead", fake_day_ns(10, 0, 0, 0), 5 * kSecond, kHour, {10, 0, 5, 0}},
+};
+
+class PlatformTimeOfDay : public testing::TestWithParam<TimeOfDayCase> {};
+
+TEST_P(PlatformTimeOfDay, IsTheAnchorAdvancedByTheSteadyClock)
+{
+    const TimeOfDayCase c = GetParam();
+    fake_os_reset();
+    fake_os.wall_day_ns = c.anchor_ns;
+    fake_os.wall_jump_ns = c.wall_jump_ns;
+    fake_os.steady_step_ns = 0;
+    platform_clock_start();
+    fake_os.steady_ns += c.advanced_ns;
+    TimeOfDay got;
+    platform_time_of_day(&got);
+    EXPECT_EQ(c.want.hours, got.hours);
+    EXPECT_EQ(c.want.minutes, got.minutes);
+    EXPECT_EQ(c.want.seconds, got.seconds);
+    EXPECT_EQ(c.want.hundredths, got.hundredths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, PlatformTimeOfDay, testing::ValuesIn(kTimesOfDay),
+                         [](const testing::TestParamInfo<TimeOfDayCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(ClockSeconds, ReadsThePlatformTimeOfDay)
+{
+    fake_os_reset();
+    fake_os.wall_day_ns = fake_day_ns(1, 2, 3, 4);
+    fake_os.steady_step_ns = 0;
+    platform_clock_start();
+    double reading = -1;
+    clock_seconds(&reading);
+    EXPECT_EQ(3723.04, reading);
+    double again = -1;
+    clock_seconds(&again);
+    EXPECT_EQ(0.0, again - reading);  // two readings within one hundredth are equal
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The run through its real output text, over a scripted outside world.
+#include <cfenv>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/accuracy_check.h"
+#include "driver/run.h"
+#include "driver/run_state.h"
+#include "driver/speed_test.h"
+#include "measure/clock.h"
+#include "tests/support/fake_os.h"
+
+namespace {
+
+const std::string kBanner =
+    "DRAVOLIN: benchmark program to measure floating point instruction speed.\n"
+    "Version 1.  Requires 80286/80386/80486 or compatible processor.\n"
+    "An Intel compatible coprocessor (math chip) will be used if available.\n"
+    "This program works by timing Fast Fourier Transform (FFT) calculations.\n"
+    "Written 2026 by the Dravolin team.  Free to use, copy and share, unchanged.\n"
+    "For information, see DRAVOLIN.TXT, phone 555-0142, or write to Dravolin,\n"
+    "P.O. Box 555, Fernhollow Falls, OR 97999.\n"
+    "NOTE: A dravolin is one million floating point operations per second.\n"
+    "\n";
+const std::string kAnnouncement = "Testing floating point instruction accuracy ...";
+const std::string kNormal = " Results normal.\n";
+const std::string kSpeedAnnouncement = "Testing floating point speed, minimum 5 seconds required...\n";
+const std::string kHundredPairsInFiveSeconds =
+    "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n";
+
+// Each test starts from a quiet world and leaves the floating-point environment (which
+// the run unmasks) as it found it.
+class Driver : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake_os_reset();
+        driver_transform = complex_fft;
+        std::fegetenv(&saved_);
+    }
+    void TearDown() override
+    {
+        std::fesetenv(&saved_);
+        driver_transform = complex_fft;
+    }
+    std::string output() const { return fake_os.delivered + fake_os.pending; }
+
+private:
+    std::fenv_t saved_;
+};
+
+TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
+{
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(kBanner + kAnnouncement + kNormal + kSpeedAnnouncement + kHundredPairsInFiveSeconds,
+              fake_os.delivered);
+    EXPECT_EQ("", fake_os.pending);
+    EXPECT_EQ("", fake_os.errors);
+    EXPECT_EQ(1, fake_os.allocations);
+    EXPECT_EQ(1, fake_os.releases);
+    EXPECT_LT(error_sum, 4e-6);
+    EXPECT_GT(error_sum, 1e-6);
+}
+
+// The buffer was obtained zero-filled, and the check uses its first 128 components only.
+TEST_F(Driver, AccuracyCheckLeavesTheRestOfTheBufferZero)
+{
+    driver_transform = [](ComplexSample* x, int16_t n, int16_t direction) -> int16_t {
+        if (n == ACCURACY_POINTS && direction == FFT_INVERSE) {
+            for (unsigned c = 128; c < 2048; ++c) EXPECT_EQ(0.0f, sample_component(x, c)) << c;
+        }
+        return complex_fft(x, n, direction);
+    };
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+}
+
+// A round trip that comes back wrong by 0.25 in one component.
+int16_t faulty_round_trip(ComplexSample* x, int16_t n, int16_t direction)
+{
+    const int16_t result = complex_fft(x, n, direction);
+    if (n == ACCURACY_POINTS && direction == FFT_INVERSE) x[5].im += 0.25f;
+    return result;
+}
+
+TEST_F(Driver, AbnormalRoundTripIsReportedOnItsOwnLineAndTheRunGoesOn)
+{
+    driver_transform = faulty_round_trip;
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(kBanner + kAnnouncement +
+                  "\nAccuracy error= 2.50e-001 is abnormal, indicates possible malfunction, rc=0\n" +
+                  kSpeedAnnouncement + kHundredPairsInFiveSeconds,
+              fake_os.delivered);
+}
+
+struct VerdictCase {
+    double error_sum;
+    int16_t last_result;
+    const char* text;
+};
+
+const VerdictCase kVerdicts[] = {
+    {0.0, 0, " Results normal.\n"},
+    {2.26e-6, 0, " Results normal.\n"},
+    {0.000099999999999999991, 0, " Results normal.\n"},  // the double just below the limit
+    {0.0001, 0, "\nAccuracy error= 1.00e-004 is abnormal, indicates possible malfunction, rc=0\n"},
+    {9.996e-5, 0, " Results normal.\n"},
+    {0.5, 2, "\nAccuracy error= 5.00e-001 is abnormal, indicates possible malfunction, rc=2\n"},
+};
+
+class DriverVerdict : public Driver, public testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(DriverVerdict, ComparesStrictlyWithTheLimit)
+{
+    error_sum = GetParam().error_sum;
+    last_result = GetParam().last_result;
+    EXPECT_TRUE(accuracy_verdict());
+    EXPECT_EQ(GetParam().text, output());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, DriverVerdict, testing::ValuesIn(kVerdicts));
+
+TEST_F(Driver, MissingBufferRunsNoPhase)
+{
+    fake_os.fail_allocation = true;
+    EXPECT_EQ(EXIT_NO_BUFFER, dravolin_run());
+    EXPECT_EQ(kBanner, output());
+    EXPECT_NE(std::string::npos, fake_os.errors.find("sample buffer")) << fake_os.errors;
+    EXPECT_EQ(0, fake_os.releases);
+}
+
+TEST_F(Driver, ClosedOutputRunsNothing)
+{
+    fake_os.open = false;
+    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(0, fake_os.writes);
+    EXPECT_EQ(0, fake_os.allocations);
+    EXPECT_NE(std::string::npos, fake_os.errors.find("standard output")) << fake_os.errors;
+}
+
+// The five messages are writes 0..4; a failed one stops the run there and is reported.
+class DriverWriteFailure : public Driver, public testing::WithParamInterface<int> {};
+
+TEST_P(DriverWriteFailure, StopsTheRunAndFails)
+{
+    fake_os.fail_write_at = GetParam();
+    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(GetParam() + 1, fake_os.writes);
+    EXPECT_EQ("dravolin: cannot write standard output: scripted failure\n", fake_os.errors);
+    EXPECT_EQ(fake_os.allocations, fake_os.releases);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMessage, DriverWriteFailure, testing::Range(0, 5));
+
+TEST_F(Driver, FailedFinalFlushFails)
+{
+    fake_os.fail_flush_at = 0;  // to a file, the only flush is the last one
+    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ("dravolin: cannot write standard output: scripted failure\n", fake_os.errors);
+}
+
+TEST_F(Driver, FailedFlushToAConsoleStopsTheRun)
+{
+    fake_os.char_device = true;
+    fake_os.fail_flush_at = 1;  // the accuracy announcement
+    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(2, fake_os.writes);
+}
+
+TEST_F(Driver, ToAConsoleEachMessageIsPushedOutAtOnce)
+{
+    fake_os.char_device = true;
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    const std::vector<std::string> want = {kBanner, kAnnouncement, kNormal, kSpeedAnnouncement,
+                                           kHundredPairsInFiveSeconds};
+    EXPECT_EQ(want, fake_os.deliveries);
+    // Reads 0 and 1 are the start-up anchor and start_time: the announcement is out first.
+    ASSERT_GE(fake_os.delivered_at_steady_read.size(), 2u);
+    EXPECT_EQ((kBanner + kAnnouncement + kNormal + kSpeedAnnouncement).size(),
+              fake_os.delivered_at_steady_read[1]);
+}
+
+TEST_F(Driver, ToAFileOutputIsHeldUntilTheEnd)
+{
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    ASSERT_EQ(1u, fake_os.deliveries.size());
+    for (size_t delivered : fake_os.delivered_at_steady_read) EXPECT_EQ(0u, delivered);
+}
+
+// ---- The timed loop against a scripted clock ---------------------------------------
+
+constexpr int64_t kMillisecond = 1000000LL;
+constexpr int64_t kSecond = 1000 * kMillisecond;
+constexpr int64_t kHour = 3600 * kSecond;
+
+struct LoopCase {
+    const char* name;
+    int64_t start_ns;     // the time of day of start_time
+    int64_t pair_ns;      // steady time per pair (one steady read per pair)
+    int64_t wall_jump_ns;  // a step of the system time after start-up
+    int64_t iterations;
+    double elapsed;
+    const char* result_line;
+};
+
+const LoopCase kLoops[] = {
+    {"HundredPairsInFiveSeconds", fake_day_ns(10, 0, 0, 0), 50 * kMillisecond, 0, 100, 5.0,
+     "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n"},
+    {"FirstReadingAtFiveSeconds", fake_day_ns(10, 0, 0, 0), 5 * kSecond, 0, 1, 5.0,
+     "SPEED:   0.022 DRAVOLINS.  Time for 1024 point complex FFT: 2.500 seconds.\n"},
+    {"FirstReadingPastFiveSeconds", fake_day_ns(10, 0, 0, 0), 7500 * kMillisecond, 0, 1, 7.5,
+     "SPEED:   0.014 DRAVOLINS.  Time for 1024 point complex FFT: 3.750 seconds.\n"},
+    {"StartTwoSecondsBeforeMidnight", fake_day_ns(23, 59, 58, 0), 50 * kMillisecond, 0, 100, 5.0,
+     "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n"},
+    {"SystemTimeStepsAnHourBack", fake_day_ns(10, 0, 0, 0), 50 * kMillisecond, -kHour, 100, 5.0,
+     "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n"},
+    {"SystemTimeStepsAnHourAhead", fake_day_ns(10, 0, 0, 0), 50 * kMillisecond, kHour, 100, 5.0,
+     "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n"},
+    {"SlowerPairs", fake_day_ns(12, 0, 0, 0), 1250 * kMillisecond, 0, 4, 5.0,
+     "SPEED:   0.087 DRAVOLINS.  Time for 1024 point complex FFT: 0.625 seconds.\n"},
+};
+
+class DriverLoop : public Driver, public testing::WithParamInterface<LoopCase> {};
+
+TEST_P(DriverLoop, EndsAtFiveSecondsOfRealTime)
+{
+    const LoopCase c = GetParam();
+    // Start-up anchors the clock one steady read before start_time is taken.
+    fake_os.wall_day_ns = c.start_ns - c.pair_ns;
+    fake_os.wall_jump_ns = c.wall_jump_ns;
+    fake_os.steady_step_ns = c.pair_ns;
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(c.iterations, iterations);
+    EXPECT_EQ(c.elapsed, elapsed);
+    const std::string text = output();
+    EXPECT_EQ(kSpeedAnnouncement + c.result_line,
+              text.substr(text.find(kSpeedAnnouncement)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DriverLoop, testing::ValuesIn(kLoops),
+                         [](const testing::TestParamInfo<LoopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Readings carry hundredths in binary doubles, so some nominal 5.00 s differences come
+// out just below 5.0 in extended precision. Such a difference must not end the loop.
+TEST_F(Driver, NominalFiveSecondsJustBelowFiveRunsOneMorePair)
+{
+    int start = -1;
+    for (int h = 0; h < 8640000 - 500 && start < 0; ++h) {
+        const TimeOfDay a = {static_cast<uint8_t>(h / 360000), static_cast<uint8_t>(h / 6000 % 60),
+                             static_cast<uint8_t>(h / 100 % 60), static_cast<uint8_t>(h % 100)};
+        const int e = h + 500;
+        const TimeOfDay b = {static_cast<uint8_t>(e / 360000), static_cast<uint8_t>(e / 6000 % 60),
+                             static_cast<uint8_t>(e / 100 % 60), static_cast<uint8_t>(e % 100)};
+        const long double difference =
+            static_cast<long double>(clock_seconds_of(&b)) - clock_seconds_of(&a);
+        if (difference < MINIMUM_SECONDS) start = h;
+    }
+    ASSERT_GE(start, 0) << "no start reading gives a difference below 5.0 here";
+
+    fake_os.steady_step_ns = 50 * kMillisecond;
+    fake_os.wall_day_ns = start * 10 * kMillisecond - fake_os.steady_step_ns;
+    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(101, iterations);
+    EXPECT_NEAR(5.05, elapsed, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The real program, run as a user runs it: to a pipe, a terminal, a file, a full disk.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kHead =
+    "DRAVOLIN: benchmark program to measure floating point instruction speed.\n"
+    "Version 1.  Requires 80286/80386/80486 or compatible processor.\n"
+    "An Intel compatible coprocessor (math chip) will be used if available.\n"
+    "This program works by timing Fast Fourier Transform (FFT) calculations.\n"
+    "Written 2026 by the Dravolin team.  Free to use, copy and share, unchanged.\n"
+    "For information, see DRAVOLIN.TXT, phone 555-0142, or write to Dravolin,\n"
+    "P.O. Box 555, Fernhollow Falls, OR 97999.\n"
+    "NOTE: A dravolin is one million floating point operations per second.\n"
+    "\n"
+    "Testing floating point instruction accuracy ... Results normal.\n"
+    "Testing floating point speed, minimum 5 seconds required...\n";
+const std::regex kResultLine(
+    R"(SPEED:[ 0-9]{3,}\.[0-9]{3} DRAVOLINS\.  Time for 1024 point complex FFT:[ 0-9]{2,}\.[0-9]{3} seconds\.\n)");
+
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(got));
+    return text;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status;  // exit status, or -1 when it did not exit normally
+    std::string err;
+};
+
+Outcome finish(pid_t child, int err_fd)
+{
+    Outcome outcome{-1, read_all(err_fd)};
+    close(err_fd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    return outcome;
+}
+
+// Starts the program with standard output on out_fd (or closed when out_fd is -1) and
+// standard error on a pipe whose read end goes to *err_fd.
+pid_t start(int out_fd, int* err_fd)
+{
+    int err_pipe[2];
+    if (pipe(err_pipe) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(err_pipe[1], STDERR_FILENO);
+        if (out_fd >= 0) {
+            dup2(out_fd, STDOUT_FILENO);
+        } else {
+            close(STDOUT_FILENO);
+        }
+        execl(DRAVOLIN_PATH, DRAVOLIN_PATH, "ignored", "arguments", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(err_pipe[1]);
+    *err_fd = err_pipe[0];
+    return child;
+}
+
+TEST(EndToEnd, RunsAtLeastFiveSecondsAndPrintsTheTexts)
+{
+    int out_pipe[2];
+    ASSERT_EQ(0, pipe(out_pipe));
+    const Clock::time_point began = Clock::now();
+    int err_fd = -1;
+    const pid_t child = start(out_pipe[1], &err_fd);
+    ASSERT_GT(child, 0);
+    close(out_pipe[1]);
+    const std::string out = read_all(out_pipe[0]);
+    close(out_pipe[0]);
+    const Outcome outcome = finish(child, err_fd);
+
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.err);
+    // The clock counts whole hundredths, so its 5.00 s can be up to a hundredth short of
+    // real time: the loop's start reading may fall late in its hundredth.
+    EXPECT_GT(seconds_since(began), 4.99);
+    ASSERT_EQ(kHead, out.substr(0, kHead.size()));
+    EXPECT_TRUE(std::regex_match(out.substr(kHead.size()), kResultLine)) << out.substr(kHead.size());
+}
+
+TEST(EndToEnd, OnATerminalTheSpeedAnnouncementComesSecondsBeforeTheResult)
+{
+    struct termios raw;
+    cfmakeraw(&raw);  // no line-end translation: the bytes arrive as written
+    int master;
+    const pid_t child = forkpty(&master, nullptr, &raw, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(DRAVOLIN_PATH, DRAVOLIN_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const Clock::time_point began = Clock::now();
+    std::string text;
+    double announced = -1, reported = -1;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(master, chunk, sizeof chunk);
+        if (got <= 0) break;  // EIO once the program has ended
+        text.append(chunk, static_cast<size_t>(got));
+        if (announced < 0 && text.size() >= kHead.size()) announced = seconds_since(began);
+        if (reported < 0 && text.find("SPEED:") != std::string::npos) reported = seconds_since(began);
+    }
+    close(master);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(kHead, text.substr(0, kHead.size()));
+    ASSERT_GE(announced, 0.0);
+    ASSERT_GE(reported, 0.0);
+    EXPECT_LT(announced, 1.0);
+    EXPECT_GE(reported - announced, 4.0);
+}
+
+TEST(EndToEnd, ToAFileTheTextArrivesAtTheEnd)
+{
+    const std::string path = testing::TempDir() + "dravolin_to_file.txt";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    int err_fd = -1;
+    const pid_t child = start(fd, &err_fd);
+    close(fd);
+    ASSERT_GT(child, 0);
+    // Well into the run, with the banner and the verdict long since printed: none of it
+    // has reached the file yet.
+    usleep(2000 * 1000);
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(0, info.st_size);
+    EXPECT_EQ(0, waitpid(child, nullptr, WNOHANG)) << "the run ended too early";
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(0, outcome.status);
+    const std::string text = read_file(path);
+    ASSERT_EQ(kHead, text.substr(0, kHead.size()));
+    EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* device;  // standard output, or null for a closed descriptor
+    const char* report;
+};
+
+const FailureCase kFailures[] = {
+    {"FullDisk", "/dev/full", "dravolin: cannot write standard output: No space left on device\n"},
+    {"ClosedDescriptor", nullptr, "dravolin: standard output is not open\n"},
+};
+
+class EndToEndOutputFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(EndToEndOutputFailure, ReportsOnStandardErrorAndFails)
+{
+    const int fd = GetParam().device ? open(GetParam().device, O_WRONLY) : -1;
+    int err_fd = -1;
+    const pid_t child = start(fd, &err_fd);
+    if (fd >= 0) close(fd);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(3, outcome.status);
+    EXPECT_EQ(GetParam().report, outcome.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EndToEndOutputFailure, testing::ValuesIn(kFailures),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

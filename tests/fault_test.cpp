@@ -1,0 +1,179 @@
+// The floating-point environment and its fault report, in the real environment.
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kernel/complex_fft.h"
+#include "platform/platform.h"
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <fpu_control.h>
+#endif
+
+namespace {
+
+// Each statement runs in a forked child, so the parent's environment is never touched.
+
+void kernel_overflows()
+{
+    platform_fp_setup();
+    ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
+    complex_fft(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+void kernel_meets_infinities()
+{
+    platform_fp_setup();
+    const float inf = INFINITY;  // formed before the traps are on
+    ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
+    complex_fft(x, 4, FFT_FORWARD);  // inf - inf is invalid
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+void extended_divides_by_zero()
+{
+    platform_fp_setup();
+    volatile long double zero = 0;
+    volatile long double quotient = 1.0L / zero;
+    (void)quotient;
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+void double_divides_by_zero()
+{
+    platform_fp_setup();
+    volatile double zero = 0;
+    volatile double quotient = 1.0 / zero;
+    (void)quotient;
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+void extended_square_root_of_negative()
+{
+    platform_fp_setup();
+    volatile long double negative = -1;
+    volatile long double root = std::sqrt(negative);
+    (void)root;
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+struct FaultCase {
+    const char* name;
+    void (*raise)();
+    const char* report;
+};
+
+const FaultCase kFaults[] = {
+    {"KernelOverflowsOnStore", kernel_overflows, "floating point fault: overflow"},
+    {"KernelSubtractsInfinities", kernel_meets_infinities, "floating point fault: invalid operation"},
+    {"ExtendedDivisionByZero", extended_divides_by_zero, "floating point fault: division by zero"},
+    {"DoubleDivisionByZero", double_divides_by_zero, "floating point fault: division by zero"},
+    {"SquareRootOfNegative", extended_square_root_of_negative, "floating point fault: invalid operation"},
+};
+
+class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FpFaultDeathTest, EndsTheRunNamingTheKind)
+{
+    EXPECT_EXIT(GetParam().raise(), testing::ExitedWithCode(PLATFORM_FAULT_EXIT_STATUS),
+                GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FpFaultDeathTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+std::string flush_path;
+
+void fault_with_output_pending()
+{
+    if (!std::freopen(flush_path.c_str(), "w", stdout)) std::exit(99);
+    std::setvbuf(stdout, nullptr, _IOFBF, 4096);
+    std::fputs("Testing floating point instruction accuracy ...", stdout);
+    kernel_overflows();
+}
+
+TEST(FpFaultDeathTest, PendingStandardOutputIsFlushedFirst)
+{
+    flush_path = testing::TempDir() + "dravolin_fault_flush.txt";
+    const std::string& path = flush_path;
+    std::remove(path.c_str());
+    EXPECT_EXIT(fault_with_output_pending(), testing::ExitedWithCode(PLATFORM_FAULT_EXIT_STATUS),
+                "overflow");
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ("Testing floating point instruction accuracy ...", text.str());
+}
+
+void stale_flags_then_arithmetic()
+{
+    std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);  // masked: only flags
+    platform_fp_setup();
+    volatile long double one = 1;
+    volatile long double sum = one + one;
+    (void)sum;
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+void masked_kinds_only()
+{
+    platform_fp_setup();
+    volatile long double tiny = LDBL_MIN;
+    volatile long double under = tiny * tiny;  // underflow, masked
+    volatile long double three = 3;
+    volatile long double third = 1.0L / three;  // inexact, masked
+    volatile float denormal = FLT_MIN / 4;      // a denormal operand next, masked
+    volatile long double use = denormal * 2.0L;
+    (void)under;
+    (void)third;
+    (void)use;
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+TEST(FpFaultDeathTest, StaleFlagsDoNotTrapOnceUnmasked)
+{
+    EXPECT_EXIT(stale_flags_then_arithmetic(), testing::ExitedWithCode(0), "");
+}
+
+TEST(FpFaultDeathTest, MaskedKindsDoNotTrap)
+{
+    EXPECT_EXIT(masked_kinds_only(), testing::ExitedWithCode(0), "");
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+void check_control_words()
+{
+    platform_fp_setup();
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    const fpu_control_t want = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_DM | _FPU_MASK_UM | _FPU_MASK_PM;
+    const fpu_control_t relevant = 0x0F3F;  // rounding, precision and the six masks
+    const bool x87 = (cw & relevant) == want;
+    const bool sse = fegetexcept() == (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const bool rounding = std::fegetround() == FE_TONEAREST;
+    std::exit(x87 && sse && rounding ? 0 : 10);
+}
+
+TEST(FpEnvironmentDeathTest, X87ControlWordAndSseMasks)
+{
+    EXPECT_EXIT(check_control_words(), testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace

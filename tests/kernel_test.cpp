@@ -1,0 +1,252 @@
+// The kernel against a direct DFT, its exact cases, and its refusals.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel/complex_fft.h"
+#include "measure/test_signal.h"
+
+namespace {
+
+// A sample array on a 64 KB boundary (so 8192 points are allowed), with room behind it.
+struct AlignedSamples {
+    ComplexSample* data;
+    explicit AlignedSamples(size_t bytes = 2 * 65536)
+        : data(static_cast<ComplexSample*>(std::aligned_alloc(65536, bytes)))
+    {
+        std::memset(data, 0, bytes);
+    }
+    ~AlignedSamples() { std::free(data); }
+    AlignedSamples(const AlignedSamples&) = delete;
+    AlignedSamples& operator=(const AlignedSamples&) = delete;
+};
+
+struct ExactSpectrum {
+    std::vector<long double> re, im;
+};
+
+// sum_t x[t] * exp(sign * 2*pi*i*t*k/n), over exact table angles, in long double.
+ExactSpectrum direct_dft(const ComplexSample* x, int n, int sign, bool scale)
+{
+    const long double pi = 3.141592653589793238462643383279502884197L;
+    std::vector<long double> cosine(n), sine(n);
+    for (int j = 0; j < n; ++j) {
+        cosine[j] = std::cos(2 * pi * j / n);
+        sine[j] = sign * std::sin(2 * pi * j / n);
+    }
+    ExactSpectrum out{std::vector<long double>(n), std::vector<long double>(n)};
+    for (int k = 0; k < n; ++k) {
+        long double re = 0, im = 0;
+        for (int t = 0; t < n; ++t) {
+            const int j = static_cast<int>((static_cast<long>(t) * k) % n);
+            re += x[t].re * cosine[j] - x[t].im * sine[j];
+            im += x[t].re * sine[j] + x[t].im * cosine[j];
+        }
+        out.re[k] = scale ? re / n : re;
+        out.im[k] = scale ? im / n : im;
+    }
+    return out;
+}
+
+int log2_of(int n)
+{
+    int m = 0;
+    while ((1 << m) < n) ++m;
+    return m;
+}
+
+std::vector<int> all_sizes()
+{
+    std::vector<int> sizes;
+    for (int n = 4; n <= 8192; n *= 2) sizes.push_back(n);
+    return sizes;
+}
+
+// ---- Against the direct DFT --------------------------------------------------------
+
+struct DftCase {
+    int n;
+    int16_t direction;
+};
+
+std::vector<DftCase> dft_cases()
+{
+    std::vector<DftCase> cases;
+    for (int n : all_sizes()) {
+        cases.push_back({n, FFT_FORWARD});
+        cases.push_back({n, FFT_INVERSE});
+    }
+    return cases;
+}
+
+class KernelAgainstDft : public testing::TestWithParam<DftCase> {};
+
+// The radix-2 error bound: ||error||_2 <= C * log2(n) * u * ||exact||_2, with u the
+// single-precision unit roundoff, since every stage rounds once on store.
+TEST_P(KernelAgainstDft, ErrorWithinTheRadix2Bound)
+{
+    const DftCase c = GetParam();
+    AlignedSamples buffer;
+    fill_test_signal(buffer.data, static_cast<int16_t>(c.n));
+    const bool inverse = c.direction == FFT_INVERSE;
+    const ExactSpectrum exact = direct_dft(buffer.data, c.n, inverse ? +1 : -1, inverse);
+
+    ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(c.n), c.direction));
+
+    long double error2 = 0, norm2 = 0;
+    for (int k = 0; k < c.n; ++k) {
+        const long double dr = buffer.data[k].re - exact.re[k];
+        const long double di = buffer.data[k].im - exact.im[k];
+        error2 += dr * dr + di * di;
+        norm2 += exact.re[k] * exact.re[k] + exact.im[k] * exact.im[k];
+    }
+    const long double u = std::ldexp(1.0L, -24);
+    const long double bound = 2 * log2_of(c.n) * u * std::sqrt(norm2);
+    EXPECT_LE(std::sqrt(error2), bound) << "n=" << c.n << " direction=" << c.direction;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySizeBothDirections, KernelAgainstDft, testing::ValuesIn(dft_cases()),
+                         [](const testing::TestParamInfo<DftCase>& info) {
+                             return std::to_string(info.param.n) +
+                                    (info.param.direction == FFT_FORWARD ? "_forward" : "_inverse");
+                         });
+
+// ---- Exact cases ------------------------------------------------------------------
+
+TEST(KernelExact, FourPointImpulseAtZeroGivesOnesExactly)
+{
+    ComplexSample x[4] = {{1, 0}, {0, 0}, {0, 0}, {0, 0}};
+    ASSERT_EQ(FFT_OK, complex_fft(x, 4, FFT_FORWARD));
+    for (const ComplexSample& v : x) {
+        EXPECT_EQ(1.0f, v.re);
+        EXPECT_EQ(0.0f, v.im);
+    }
+}
+
+TEST(KernelExact, FourPointImpulseAtOneGivesTheQuarterTurns)
+{
+    ComplexSample x[4] = {{0, 0}, {1, 0}, {0, 0}, {0, 0}};
+    ASSERT_EQ(FFT_OK, complex_fft(x, 4, FFT_FORWARD));
+    const float want[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const float got[2] = {x[k].re, x[k].im};
+        for (int part = 0; part < 2; ++part) {
+            if (want[k][part] == 0) {
+                EXPECT_LT(std::fabs(got[part]), 1e-18f) << "k=" << k << " part=" << part;
+            } else {
+                EXPECT_EQ(want[k][part], got[part]) << "k=" << k << " part=" << part;
+            }
+        }
+    }
+}
+
+class KernelEverySize : public testing::TestWithParam<int> {};
+
+TEST_P(KernelEverySize, ConstantGoesForwardAndBackExactly)
+{
+    const int n = GetParam();
+    AlignedSamples buffer;
+    for (int k = 0; k < n; ++k) buffer.data[k] = {1, 0};
+
+    ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(n), FFT_FORWARD));
+    EXPECT_EQ(static_cast<float>(n), buffer.data[0].re);
+    EXPECT_EQ(0.0f, buffer.data[0].im);
+    for (int k = 1; k < n; ++k) {
+        ASSERT_EQ(0.0f, buffer.data[k].re) << k;
+        ASSERT_EQ(0.0f, buffer.data[k].im) << k;
+    }
+
+    ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(n), FFT_INVERSE));
+    for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(1.0f, buffer.data[k].re) << k;
+        ASSERT_EQ(0.0f, buffer.data[k].im) << k;
+    }
+}
+
+// Any direction but 1 and -1 is the positive exponent without the 1/n: bit for bit n
+// times the inverse, since scaling by a power of two commutes with every rounding.
+TEST_P(KernelEverySize, DirectionsZeroAndTwoGiveNTimesTheInverse)
+{
+    const int n = GetParam();
+    AlignedSamples inverse;
+    fill_test_signal(inverse.data, static_cast<int16_t>(n));
+    ASSERT_EQ(FFT_OK, complex_fft(inverse.data, static_cast<int16_t>(n), FFT_INVERSE));
+    for (int16_t direction : {int16_t{0}, int16_t{2}}) {
+        AlignedSamples unscaled;
+        fill_test_signal(unscaled.data, static_cast<int16_t>(n));
+        ASSERT_EQ(FFT_OK, complex_fft(unscaled.data, static_cast<int16_t>(n), direction));
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(inverse.data[k].re * n, unscaled.data[k].re) << "k=" << k << " dir=" << direction;
+            ASSERT_EQ(inverse.data[k].im * n, unscaled.data[k].im) << "k=" << k << " dir=" << direction;
+        }
+    }
+}
+
+TEST_P(KernelEverySize, InverseOfZerosLeavesZeros)
+{
+    const int n = GetParam();
+    AlignedSamples buffer;
+    ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(n), FFT_INVERSE));
+    for (int k = 0; k < n; ++k) {
+        ASSERT_EQ(0.0f, buffer.data[k].re);
+        ASSERT_EQ(0.0f, buffer.data[k].im);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourTo8192, KernelEverySize, testing::ValuesIn(all_sizes()));
+
+TEST(KernelRoundTrip, TestSignalComesBackWithinTheAccuracyCheckMargins)
+{
+    ComplexSample x[64];
+    fill_test_signal(x, 64);
+    ASSERT_EQ(FFT_OK, complex_fft(x, 64, FFT_FORWARD));
+    ASSERT_EQ(FFT_OK, complex_fft(x, 64, FFT_INVERSE));
+    test_random_seed(TEST_SEED);
+    double sum = 0;
+    for (unsigned c = 0; c < 128; ++c) {
+        const double d = std::fabs(test_signal_value(test_random_next()) - sample_component(x, c));
+        EXPECT_LT(d, 1e-7) << c;
+        sum += d;
+    }
+    EXPECT_GT(sum, 1e-6);
+    EXPECT_LT(sum, 4e-6);
+}
+
+// ---- Refusals ---------------------------------------------------------------------
+
+struct RefusalCase {
+    int16_t n;
+    size_t offset_bytes;  // from a 64 KB boundary
+    int16_t result;
+};
+
+const RefusalCase kRefusals[] = {
+    {2, 0, FFT_BAD_SIZE},      {3, 0, FFT_BAD_SIZE},       {12, 0, FFT_BAD_SIZE},
+    {0, 0, FFT_BAD_SIZE},      {-4, 0, FFT_BAD_SIZE},      {16384, 0, FFT_BAD_SIZE},
+    {1, 0, FFT_BAD_SIZE},      {-8192, 0, FFT_BAD_SIZE},   {8191, 0, FFT_BAD_SIZE},
+    {32767, 0, FFT_BAD_SIZE},  {-32768, 0, FFT_BAD_SIZE},  {8192, 8, FFT_BAD_PLACEMENT},
+    {8192, 4096, FFT_BAD_PLACEMENT}, {8192, 32768, FFT_BAD_PLACEMENT},
+};
+
+class KernelRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(KernelRefusal, ReturnsItsCodeAndWritesNothing)
+{
+    const RefusalCase c = GetParam();
+    AlignedSamples buffer;
+    auto* bytes = reinterpret_cast<unsigned char*>(buffer.data);
+    for (size_t i = 0; i < 2 * 65536; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+    const std::vector<unsigned char> before(bytes, bytes + 2 * 65536);
+
+    auto* array = reinterpret_cast<ComplexSample*>(bytes + c.offset_bytes);
+    EXPECT_EQ(c.result, complex_fft(array, c.n, FFT_FORWARD));
+    EXPECT_EQ(c.result, complex_fft(array, c.n, FFT_INVERSE));
+    EXPECT_EQ(0, std::memcmp(before.data(), bytes, before.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndPlacements, KernelRefusal, testing::ValuesIn(kRefusals));
+
+}  // namespace
