@@ -1,14 +1,21 @@
 // The complex FFT kernel: decimation in frequency, twiddles by recurrence, x87 extended
 // intermediates, one rounding per stored result.
+//
+// The steps and every operation that produces a value are those of the literal reading
+// (kept as the tests' oracle); only the order of work that is independent, and the way
+// values move, are chosen for speed. Each such choice says why beside it.
 #include "kernel/complex_fft.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 // pi to more digits than any long double format holds; rounded once, at compile time.
 constexpr long double PI_EXTENDED = 3.141592653589793238462643383279502884197L;
+
+constexpr unsigned MAX_STAGES = 13;  // log2 8192
 
 // Accepts 4, 8, ..., 8192 by doubling a candidate until it matches or passes the top.
 bool size_accepted(int16_t n)
@@ -22,9 +29,9 @@ bool size_accepted(int16_t n)
 }
 
 // m = log2 n, found by walking the same candidates from 4 (m = 2) upwards.
-uint16_t stage_count(int16_t n)
+unsigned stage_count(int16_t n)
 {
-    uint16_t m = 2;
+    unsigned m = 2;
     for (int16_t candidate = FFT_MIN_POINTS; candidate != n;
          candidate = static_cast<int16_t>(candidate * 2)) {
         ++m;
@@ -45,6 +52,82 @@ void partial_tangent(long double theta, long double* ty, long double* tx)
     *tx = 1.0L;
 }
 
+// Stores one rounded value. A separate store per value keeps compilers from pairing two
+// x87 results through the stack into one vector store, which costs a round trip through
+// memory on every butterfly.
+inline void store(float* to, long double value)
+{
+    *to = static_cast<float>(value);
+}
+
+// Stage 0's k = 0 column shape, shared by every stage: (a, b) becomes (a + b, a - b).
+inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
+{
+    const long double are = a->re;
+    const long double bre = b->re;
+    const long double aim = a->im;
+    const long double bim = b->im;
+    store(&a->re, are + bre);
+    store(&b->re, are - bre);
+    store(&a->im, aim + bim);
+    store(&b->im, aim - bim);
+}
+
+// (a, b) becomes (a + b, (a - b) times the conjugate of u), each part rounded once, here,
+// when stored; the differences stay in extended precision.
+inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, long double ur, long double ui)
+{
+    const long double are = a->re;
+    const long double bre = b->re;
+    const long double aim = a->im;
+    const long double bim = b->im;
+    const long double tr = are - bre;
+    const long double ti = aim - bim;
+    store(&a->re, are + bre);
+    store(&a->im, aim + bim);
+    store(&b->re, ti * ui + ur * tr);
+    store(&b->im, ti * ur - tr * ui);
+}
+
+// Exchanges the 8 bytes of two elements when swap is set, and writes them back unchanged
+// otherwise: the bit-reversal order gives an unpredictable pattern, which a branch would
+// mispredict about every other index. Integer moves, so no float is ever loaded.
+inline void exchange_if(ComplexSample* x, unsigned fwd, unsigned rev, bool swap)
+{
+    uint64_t a, b;
+    std::memcpy(&a, &x[fwd], sizeof a);
+    std::memcpy(&b, &x[rev], sizeof b);
+    const uint64_t to_fwd = swap ? b : a;
+    const uint64_t to_rev = swap ? a : b;
+    std::memcpy(&x[fwd], &to_fwd, sizeof to_fwd);
+    std::memcpy(&x[rev], &to_rev, sizeof to_rev);
+}
+
+// The bit-reversal permutation: every element whose index is below its bit-reversed
+// index is exchanged with that element, each pair once, so the order of exchanges does
+// not matter. Indices 4q .. 4q+3 reverse to r(q) plus 0, n/2, n/4 and 3n/4, where r(q) is
+// q reversed in the remaining m - 2 bits: counting r(q) needs a data-dependent loop only
+// once per four indices.
+void bit_reverse(ComplexSample* x, unsigned count)
+{
+    const unsigned low[4] = {0, count / 2, count / 4, count / 2 + count / 4};
+    unsigned reversed_q = 0;
+    for (unsigned q = 0; q < count / 4; ++q) {
+        for (unsigned r = 0; r < 4; ++r) {
+            const unsigned fwd = 4 * q + r;
+            const unsigned rev = reversed_q + low[r];
+            exchange_if(x, fwd, rev, fwd < rev);
+        }
+        // Reversed increment of q in m - 2 bits: clear the leading ones, set the next bit.
+        unsigned b = count / 8;
+        while (b != 0 && b <= reversed_q) {
+            reversed_q -= b;
+            b >>= 1;
+        }
+        reversed_q += b;
+    }
+}
+
 }  // namespace
 
 int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
@@ -53,18 +136,20 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
 
     if (!size_accepted(n)) return FFT_BAD_SIZE;
     if (misplaced(samples, n)) return FFT_BAD_PLACEMENT;
-    const uint16_t count = static_cast<uint16_t>(n);
+    const unsigned count = static_cast<uint16_t>(n);
 
-    // The inverse scales its input, not its output. 1/n is a power of two.
+    // The inverse scales its input, not its output. q = 1/n is a power of two, so a float
+    // times q rounded once to float is the extended product rounded once: single
+    // precision gives the same bits, without the trip through the x87 stack.
     if (direction == FFT_INVERSE) {
-        const long double q = 1.0L / n;
-        for (uint16_t k = 0; k < count; ++k) {
-            x[k].re = static_cast<float>(x[k].re * q);
-            x[k].im = static_cast<float>(x[k].im * q);
+        const float q = static_cast<float>(1.0L / n);
+        for (unsigned k = 0; k < count; ++k) {
+            x[k].re *= q;
+            x[k].im *= q;
         }
     }
 
-    const uint16_t m = stage_count(n);
+    const unsigned m = stage_count(n);
 
     // Base twiddle (cos, sin) of pi/n: the call's only transcendental evaluation.
     long double ty, tx;
@@ -74,72 +159,42 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
     long double s = ty / h;
     if (direction != FFT_FORWARD) s = -s;
 
-    uint16_t le2 = count;
-    for (uint16_t stage = 0; stage < m; ++stage) {
-        const uint16_t le = le2;
-        le2 = static_cast<uint16_t>(le2 >> 1);
+    // Every stage twiddle of angle 2*pi/le by the double-angle formulas, computed up front:
+    // the chain does not depend on the data, and as locals the values stay in extended
+    // precision without being spilled and reloaded around every column.
+    long double stage_wr[MAX_STAGES];
+    long double stage_wi[MAX_STAGES];
+    for (unsigned stage = 0; stage < m; ++stage) {
+        stage_wi[stage] = (c * s) + (c * s);
+        stage_wr[stage] = 1.0L - (s * s + s * s);
+        c = stage_wr[stage];  // half the next stage's angle: the next base pair
+        s = stage_wi[stage];
+    }
 
-        // Stage twiddle of angle 2*pi/le by the double-angle formulas; never rounded.
-        const long double wi = (c * s) + (c * s);
-        const long double wr = 1.0L - (s * s + s * s);
-        long double ur = wr;
-        long double ui = wi;
+    unsigned le2 = count;
+    for (unsigned stage = 0; stage < m; ++stage) {
+        const unsigned le = le2;
+        le2 >>= 1;
+        const long double wr = stage_wr[stage];
+        const long double wi = stage_wi[stage];
 
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (uint16_t i = 0; i < count; i = static_cast<uint16_t>(i + le)) {
-            const uint16_t ip = static_cast<uint16_t>(i + le2);
-            const long double are = x[i].re;
-            const long double bre = x[ip].re;
-            x[i].re = static_cast<float>(are + bre);
-            x[ip].re = static_cast<float>(are - bre);
-            const long double aim = x[i].im;
-            const long double bim = x[ip].im;
-            x[i].im = static_cast<float>(aim + bim);
-            x[ip].im = static_cast<float>(aim - bim);
-        }
+        for (unsigned i = 0; i < count; i += le) untwiddled_butterfly(&x[i], &x[i + le2]);
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
-        if (stage != m - 1) {
-            for (uint16_t k = 1; k < le2; ++k) {
-                for (uint16_t i = k; i < count; i = static_cast<uint16_t>(i + le)) {
-                    const uint16_t ip = static_cast<uint16_t>(i + le2);
-                    // The differences stay in extended precision; they are not stored.
-                    const long double tr = static_cast<long double>(x[i].re) - x[ip].re;
-                    const long double ti = static_cast<long double>(x[i].im) - x[ip].im;
-                    x[i].re = static_cast<float>(static_cast<long double>(x[i].re) + x[ip].re);
-                    x[i].im = static_cast<float>(static_cast<long double>(x[i].im) + x[ip].im);
-                    // (tr, ti) times the conjugate of u, rounded once, here, when stored.
-                    x[ip].re = static_cast<float>(ti * ui + ur * tr);
-                    x[ip].im = static_cast<float>(ti * ur - tr * ui);
-                }
-                // Advance the running twiddle; its rounding accumulates in extended.
-                const long double next_ur = ur * wr - ui * wi;
-                const long double next_ui = ui * wr + ur * wi;
-                ur = next_ur;
-                ui = next_ui;
-            }
+        long double ur = wr;
+        long double ui = wi;
+        for (unsigned k = 1; k < le2; ++k) {
+            // The next running twiddle is formed first: the recurrence along k is the
+            // stage's critical path, and the butterflies can then overlap it.
+            const long double next_ur = ur * wr - ui * wi;
+            const long double next_ui = ui * wr + ur * wi;
+            for (unsigned i = k; i < count; i += le) twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
+            ur = next_ur;
+            ui = next_ui;
         }
-
-        // The stage twiddle has half the next stage's angle: it is the next base pair.
-        c = wr;
-        s = wi;
     }
 
-    // Bit-reversal permutation into natural order.
-    uint16_t rev = 0;
-    for (uint16_t fwd = 0; fwd < count - 1; ++fwd) {
-        if (fwd < rev) {
-            const ComplexSample t = x[fwd];
-            x[fwd] = x[rev];
-            x[rev] = t;
-        }
-        uint16_t b = static_cast<uint16_t>(count / 2);
-        while (b <= rev) {
-            rev = static_cast<uint16_t>(rev - b);
-            b = static_cast<uint16_t>(b >> 1);
-        }
-        rev = static_cast<uint16_t>(rev + b);
-    }
-
+    bit_reverse(x, count);
     return FFT_OK;
 }

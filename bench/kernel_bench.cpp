@@ -1,0 +1,160 @@
+// Speed of the kernel beside its literal transcription, its throughput floor and FFTW,
+// all on the 1024-point test signal in one run; then cost by size and the clock's cost.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include <benchmark/benchmark.h>
+
+#include "bench/floor_kernel.h"
+#include "kernel/complex_fft.h"
+#include "measure/clock.h"
+#include "measure/test_signal.h"
+#include "tests/support/reference_fft.h"
+
+#ifdef DRAVOLIN_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
+namespace {
+
+constexpr int kPoints = 1024;
+constexpr double kPairWorkMillions = 0.108546;                   // the program's credit
+constexpr double kPairFlopsMillions = 2 * 5.0 * kPoints * 10 / 1e6;  // 5 N log2 N per transform
+
+using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+
+// A buffer on a 64 KB boundary, so that every size up to 8192 is accepted.
+ComplexSample* aligned_buffer()
+{
+    auto* buffer = static_cast<ComplexSample*>(std::aligned_alloc(65536, 65536));
+    std::memset(buffer, 0, 65536);
+    return buffer;
+}
+
+void pair_counters(benchmark::State& state)
+{
+    const double pairs = static_cast<double>(state.iterations());
+    state.counters["dravolins"] = benchmark::Counter(pairs * kPairWorkMillions, benchmark::Counter::kIsRate);
+    state.counters["mflops"] = benchmark::Counter(pairs * kPairFlopsMillions, benchmark::Counter::kIsRate);
+}
+
+// Forward-and-inverse pairs in place, as the timed loop runs them.
+void BM_Pair(benchmark::State& state, Transform transform)
+{
+    ComplexSample* x = aligned_buffer();
+    fill_test_signal(x, kPoints);
+    for (auto _ : state) {
+        transform(x, kPoints, FFT_FORWARD);
+        transform(x, kPoints, FFT_INVERSE);
+        benchmark::ClobberMemory();
+    }
+    pair_counters(state);
+    std::free(x);
+}
+
+int16_t floor_transform(ComplexSample* x, int16_t n, int16_t direction)
+{
+    floor_fft(x, n, direction);
+    return FFT_OK;
+}
+
+BENCHMARK_CAPTURE(BM_Pair, kernel, complex_fft);
+BENCHMARK_CAPTURE(BM_Pair, transcription, reference_complex_fft);
+BENCHMARK_CAPTURE(BM_Pair, floor, floor_transform);
+
+#ifdef DRAVOLIN_HAVE_FFTW
+// FFTW in the same precision, in place and planned with FFTW_MEASURE. Its backward
+// transform is unscaled, so the pair scales by 1/n as ours does.
+void BM_Pair_fftw_long_double(benchmark::State& state)
+{
+    auto* data = static_cast<fftwl_complex*>(fftwl_malloc(sizeof(fftwl_complex) * kPoints));
+    fftwl_plan forward = fftwl_plan_dft_1d(kPoints, data, data, FFTW_FORWARD, FFTW_MEASURE);
+    fftwl_plan backward = fftwl_plan_dft_1d(kPoints, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+    ComplexSample signal[kPoints];
+    fill_test_signal(signal, kPoints);
+    for (int k = 0; k < kPoints; ++k) {
+        data[k][0] = signal[k].re;
+        data[k][1] = signal[k].im;
+    }
+    const long double q = 1.0L / kPoints;
+    for (auto _ : state) {
+        fftwl_execute(forward);
+        for (int k = 0; k < kPoints; ++k) {
+            data[k][0] *= q;
+            data[k][1] *= q;
+        }
+        fftwl_execute(backward);
+        benchmark::ClobberMemory();
+    }
+    pair_counters(state);
+    fftwl_destroy_plan(forward);
+    fftwl_destroy_plan(backward);
+    fftwl_free(data);
+}
+BENCHMARK(BM_Pair_fftw_long_double);
+
+// Context only: FFTW in single precision with SIMD, a different kind of arithmetic.
+void BM_Pair_fftw_float(benchmark::State& state)
+{
+    auto* data = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * kPoints));
+    fftwf_plan forward = fftwf_plan_dft_1d(kPoints, data, data, FFTW_FORWARD, FFTW_MEASURE);
+    fftwf_plan backward = fftwf_plan_dft_1d(kPoints, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+    ComplexSample signal[kPoints];
+    fill_test_signal(signal, kPoints);
+    for (int k = 0; k < kPoints; ++k) {
+        data[k][0] = signal[k].re;
+        data[k][1] = signal[k].im;
+    }
+    const float q = 1.0f / kPoints;
+    for (auto _ : state) {
+        fftwf_execute(forward);
+        for (int k = 0; k < kPoints; ++k) {
+            data[k][0] *= q;
+            data[k][1] *= q;
+        }
+        fftwf_execute(backward);
+        benchmark::ClobberMemory();
+    }
+    pair_counters(state);
+    fftwf_destroy_plan(forward);
+    fftwf_destroy_plan(backward);
+    fftwf_free(data);
+}
+BENCHMARK(BM_Pair_fftw_float);
+#endif
+
+// One forward transform of each size; the counter is the time per N log2 N.
+void BM_Size(benchmark::State& state, Transform transform)
+{
+    const auto n = static_cast<int16_t>(state.range(0));
+    ComplexSample* x = aligned_buffer();
+    fill_test_signal(x, n);
+    for (auto _ : state) {
+        transform(x, n, FFT_FORWARD);
+        transform(x, n, FFT_INVERSE);
+        benchmark::ClobberMemory();
+    }
+    const double n_log_n = 2.0 * n * std::log2(static_cast<double>(n));
+    state.counters["per_NlogN"] = benchmark::Counter(
+        n_log_n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    std::free(x);
+}
+BENCHMARK_CAPTURE(BM_Size, kernel, complex_fft)->RangeMultiplier(2)->Range(4, 8192);
+BENCHMARK_CAPTURE(BM_Size, transcription, reference_complex_fft)->RangeMultiplier(2)->Range(4, 8192);
+
+// One reading of the clock, as the timed loop takes after every pair.
+void BM_ClockSeconds(benchmark::State& state)
+{
+    platform_clock_start();
+    double reading = 0;
+    for (auto _ : state) {
+        clock_seconds(&reading);
+        benchmark::DoNotOptimize(reading);
+    }
+}
+BENCHMARK(BM_ClockSeconds);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,10 @@
+// The kernel as a straightforward transcription of its steps: the oracle that the
+// optimised kernel must match bit for bit, and the baseline its speed is measured by.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/complex_fft.h"
+
+// Same contract as complex_fft, written step by step with no regard for speed.
+int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t direction);
