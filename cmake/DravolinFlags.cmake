@@ -9,6 +9,23 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-ffp-exception-behavior=strict)
 endif()
 
+# Options for the transform kernel, about speed only: its results are the same bits with or
+# without them (the differential test compares it with the literal transcription).
+# - GCC's SLP vectorizer pairs two neighbouring x87 results into one vector store, which
+#   sends every pair through the stack.
+# - Clang's strict (and maytrap) exception modes wait (fwait) after nearly every x87
+#   operation. The kernel needs no precise fault point, only that no fault is invented
+#   or lost, and Clang's default mode keeps both there: every result is stored, so none
+#   is dropped as dead; the only conditional arithmetic (1/n, the sign of s) cannot trap;
+#   nothing trapping is constant. The caller's checkpoint after each call is where a
+#   fault surfaces, and the fault death tests run through the kernel.
+set(DRAVOLIN_KERNEL_SPEED_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(DRAVOLIN_KERNEL_SPEED_OPTIONS -fno-tree-slp-vectorize)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(DRAVOLIN_KERNEL_SPEED_OPTIONS -ffp-exception-behavior=ignore)
+endif()
+
 # Warnings and, for production code, no exceptions or RTTI: the code uses neither.
 function(dravolin_production_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)

@@ -52,9 +52,9 @@ void partial_tangent(long double theta, long double* ty, long double* tx)
     *tx = 1.0L;
 }
 
-// Stores one rounded value. A separate store per value keeps compilers from pairing two
-// x87 results through the stack into one vector store, which costs a round trip through
-// memory on every butterfly.
+// Stores one rounded value, as one single-precision store of its own. Left free,
+// compilers pair two neighbouring x87 results into one vector store, and the pair makes
+// a round trip through the stack on every butterfly.
 inline void store(float* to, long double value)
 {
     *to = static_cast<float>(value);
@@ -185,11 +185,10 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
         long double ur = wr;
         long double ui = wi;
         for (unsigned k = 1; k < le2; ++k) {
-            // The next running twiddle is formed first: the recurrence along k is the
-            // stage's critical path, and the butterflies can then overlap it.
+            for (unsigned i = k; i < count; i += le) twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
+            // Advance the running twiddle; its rounding accumulates in extended precision.
             const long double next_ur = ur * wr - ui * wi;
             const long double next_ui = ui * wr + ur * wi;
-            for (unsigned i = k; i < count; i += le) twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
             ur = next_ur;
             ui = next_ui;
         }
