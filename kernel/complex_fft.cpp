@@ -52,15 +52,22 @@ void partial_tangent(long double theta, long double* ty, long double* tx)
     *tx = 1.0L;
 }
 
-// Stores one rounded value, as one single-precision store of its own. Left free,
-// compilers pair two neighbouring x87 results into one vector store, and the pair makes
-// a round trip through the stack on every butterfly.
+// Stores a value rounded to single precision: the one rounding of each butterfly result.
 inline void store(float* to, long double value)
 {
     *to = static_cast<float>(value);
 }
 
-// Stage 0's k = 0 column shape, shared by every stage: (a, b) becomes (a + b, a - b).
+// The inverse scaling of the two elements of a stage-0 butterfly.
+inline void scale_pair(ComplexSample* a, ComplexSample* b, float q)
+{
+    a->re *= q;
+    a->im *= q;
+    b->re *= q;
+    b->im *= q;
+}
+
+// The k = 0 column, where the twiddle is 1: (a, b) becomes (a + b, a - b).
 inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
 {
     const long double are = a->re;
@@ -74,57 +81,66 @@ inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
 }
 
 // (a, b) becomes (a + b, (a - b) times the conjugate of u), each part rounded once, here,
-// when stored; the differences stay in extended precision.
+// when stored; the differences stay in extended precision. The differences are formed
+// first, straight from memory: in this order GCC keeps all four loads in the x87 unit
+// rather than moving one through the stack.
 inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, long double ur, long double ui)
 {
-    const long double are = a->re;
-    const long double bre = b->re;
-    const long double aim = a->im;
-    const long double bim = b->im;
-    const long double tr = are - bre;
-    const long double ti = aim - bim;
-    store(&a->re, are + bre);
-    store(&a->im, aim + bim);
+    const long double tr = static_cast<long double>(a->re) - b->re;
+    const long double ti = static_cast<long double>(a->im) - b->im;
+    store(&a->re, static_cast<long double>(a->re) + b->re);
+    store(&a->im, static_cast<long double>(a->im) + b->im);
     store(&b->re, ti * ui + ur * tr);
     store(&b->im, ti * ur - tr * ui);
 }
 
-// Exchanges the 8 bytes of two elements when swap is set, and writes them back unchanged
-// otherwise: the bit-reversal order gives an unpredictable pattern, which a branch would
-// mispredict about every other index. Integer moves, so no float is ever loaded.
-inline void exchange_if(ComplexSample* x, unsigned fwd, unsigned rev, bool swap)
+// Exchanges the 8 bytes of two elements. Integer moves: no float is ever loaded.
+inline void exchange(ComplexSample* x, unsigned p, unsigned r)
 {
     uint64_t a, b;
-    std::memcpy(&a, &x[fwd], sizeof a);
-    std::memcpy(&b, &x[rev], sizeof b);
-    const uint64_t to_fwd = swap ? b : a;
-    const uint64_t to_rev = swap ? a : b;
-    std::memcpy(&x[fwd], &to_fwd, sizeof to_fwd);
-    std::memcpy(&x[rev], &to_rev, sizeof to_rev);
+    std::memcpy(&a, &x[p], sizeof a);
+    std::memcpy(&b, &x[r], sizeof b);
+    std::memcpy(&x[p], &b, sizeof b);
+    std::memcpy(&x[r], &a, sizeof a);
 }
 
-// The bit-reversal permutation: every element whose index is below its bit-reversed
-// index is exchanged with that element, each pair once, so the order of exchanges does
-// not matter. Indices 4q .. 4q+3 reverse to r(q) plus 0, n/2, n/4 and 3n/4, where r(q) is
-// q reversed in the remaining m - 2 bits: counting r(q) needs a data-dependent loop only
-// once per four indices.
-void bit_reverse(ComplexSample* x, unsigned count)
+// The same, or the same bytes written back unchanged: the bit-reversal order gives an
+// unpredictable pattern, which a branch would mispredict about every other time.
+inline void exchange_if(ComplexSample* x, unsigned p, unsigned r, bool swap)
 {
-    const unsigned low[4] = {0, count / 2, count / 4, count / 2 + count / 4};
-    unsigned reversed_q = 0;
-    for (unsigned q = 0; q < count / 4; ++q) {
-        for (unsigned r = 0; r < 4; ++r) {
-            const unsigned fwd = 4 * q + r;
-            const unsigned rev = reversed_q + low[r];
-            exchange_if(x, fwd, rev, fwd < rev);
-        }
-        // Reversed increment of q in m - 2 bits: clear the leading ones, set the next bit.
-        unsigned b = count / 8;
-        while (b != 0 && b <= reversed_q) {
-            reversed_q -= b;
-            b >>= 1;
-        }
-        reversed_q += b;
+    uint64_t a, b;
+    std::memcpy(&a, &x[p], sizeof a);
+    std::memcpy(&b, &x[r], sizeof b);
+    const uint64_t to_p = swap ? b : a;
+    const uint64_t to_r = swap ? a : b;
+    std::memcpy(&x[p], &to_p, sizeof to_p);
+    std::memcpy(&x[r], &to_r, sizeof to_r);
+}
+
+// v reversed in its low m bits (m <= 16), by swapping ever larger bit groups: no loop
+// whose length depends on the data.
+inline unsigned reverse_bits(unsigned v, unsigned m)
+{
+    v = ((v >> 1) & 0x5555u) | ((v & 0x5555u) << 1);
+    v = ((v >> 2) & 0x3333u) | ((v & 0x3333u) << 2);
+    v = ((v >> 4) & 0x0F0Fu) | ((v & 0x0F0Fu) << 4);
+    v = ((v >> 8) & 0x00FFu) | ((v & 0x00FFu) << 8);
+    return v >> (16 - m);
+}
+
+// The bit-reversal permutation: every element whose index is below its bit-reversed index
+// is exchanged with that element. Each pair is exchanged once, so their order does not
+// matter. For even i < n/2 with j = rev(i): i+1 pairs with j + n/2 always, while i with j
+// and i + n/2 + 1 with j + n/2 + 1 pair exactly when i < j; every pair is one of these.
+void bit_reverse(ComplexSample* x, unsigned count, unsigned m)
+{
+    const unsigned half = count / 2;
+    for (unsigned i = 0; i < half; i += 2) {
+        const unsigned j = reverse_bits(i, m);
+        exchange(x, i + 1, j + half);
+        const bool below = i < j;
+        exchange_if(x, i, j, below);
+        exchange_if(x, i + half + 1, j + half + 1, below);
     }
 }
 
@@ -138,16 +154,12 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
     if (misplaced(samples, n)) return FFT_BAD_PLACEMENT;
     const unsigned count = static_cast<uint16_t>(n);
 
-    // The inverse scales its input, not its output. q = 1/n is a power of two, so a float
-    // times q rounded once to float is the extended product rounded once: single
-    // precision gives the same bits, without the trip through the x87 stack.
-    if (direction == FFT_INVERSE) {
-        const float q = static_cast<float>(1.0L / n);
-        for (unsigned k = 0; k < count; ++k) {
-            x[k].re *= q;
-            x[k].im *= q;
-        }
-    }
+    // The inverse scales its input, not its output: each element just before stage 0 first
+    // reads it, so the scaling runs while stage 0 waits on its twiddle recurrence. q = 1/n
+    // is a power of two, so a float times q rounded once to float is the extended product
+    // rounded once: single precision gives the same bits.
+    const bool scale_input = direction == FFT_INVERSE;
+    const float q = scale_input ? static_cast<float>(1.0L / n) : 1.0f;
 
     const unsigned m = stage_count(n);
 
@@ -178,14 +190,22 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
         const long double wr = stage_wr[stage];
         const long double wi = stage_wi[stage];
 
+        const bool scale_now = scale_input && stage == 0;
+
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (unsigned i = 0; i < count; i += le) untwiddled_butterfly(&x[i], &x[i + le2]);
+        for (unsigned i = 0; i < count; i += le) {
+            if (scale_now) scale_pair(&x[i], &x[i + le2], q);
+            untwiddled_butterfly(&x[i], &x[i + le2]);
+        }
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
         long double ur = wr;
         long double ui = wi;
         for (unsigned k = 1; k < le2; ++k) {
-            for (unsigned i = k; i < count; i += le) twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
+            for (unsigned i = k; i < count; i += le) {
+                if (scale_now) scale_pair(&x[i], &x[i + le2], q);
+                twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
+            }
             // Advance the running twiddle; its rounding accumulates in extended precision.
             const long double next_ur = ur * wr - ui * wi;
             const long double next_ui = ui * wr + ur * wi;
@@ -194,6 +214,6 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
         }
     }
 
-    bit_reverse(x, count);
+    bit_reverse(x, count, m);
     return FFT_OK;
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Ratios from one dravolin_bench run, read as JSON on standard input.
+
+    ./build/bench/dravolin_bench --benchmark_format=json --benchmark_repetitions=12 \
+        --benchmark_enable_random_interleaving=true | python3 bench/ratios.py
+
+With repetitions, each figure is the median of its repetitions.
+"""
+import json
+import statistics
+import sys
+
+PAIR_WORK_MILLIONS = 0.108546
+
+
+def main():
+    report = json.load(sys.stdin)
+    times = {}
+    for run in report["benchmarks"]:
+        if run.get("run_type") == "aggregate":
+            continue
+        times.setdefault(run["run_name"], []).append(run["real_time"])
+    median = {name: statistics.median(values) for name, values in times.items()}
+
+    def ratio(label, numerator, denominator, percent=False):
+        if numerator in median and denominator in median:
+            value = median[numerator] / median[denominator]
+            shown = f"{100 * value:.3f} %" if percent else f"{value:.3f}"
+            print(f"{label:<40} {shown}")
+
+    kernel = "BM_Pair/kernel"
+    if kernel in median:
+        pair_ns = median[kernel]
+        print(f"{'kernel pair (ns)':<40} {pair_ns:.0f}")
+        print(f"{'kernel dravolins':<40} {PAIR_WORK_MILLIONS * 1e9 / pair_ns:.1f}")
+    ratio("kernel / transcription", kernel, "BM_Pair/transcription")
+    ratio("kernel / FFTW long double", kernel, "BM_Pair_fftw_long_double")
+    ratio("kernel / floor", kernel, "BM_Pair/floor")
+    ratio("FFTW float / kernel (context)", "BM_Pair_fftw_float", kernel)
+    ratio("clock reading / kernel pair", "BM_ClockSeconds", kernel, percent=True)
+
+
+if __name__ == "__main__":
+    main()
