@@ -58,15 +58,6 @@ inline void store(float* to, long double value)
     *to = static_cast<float>(value);
 }
 
-// The inverse scaling of the two elements of a stage-0 butterfly.
-inline void scale_pair(ComplexSample* a, ComplexSample* b, float q)
-{
-    a->re *= q;
-    a->im *= q;
-    b->re *= q;
-    b->im *= q;
-}
-
 // The k = 0 column, where the twiddle is 1: (a, b) becomes (a + b, a - b).
 inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
 {
@@ -154,12 +145,18 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
     if (misplaced(samples, n)) return FFT_BAD_PLACEMENT;
     const unsigned count = static_cast<uint16_t>(n);
 
-    // The inverse scales its input, not its output: each element just before stage 0 first
-    // reads it, so the scaling runs while stage 0 waits on its twiddle recurrence. q = 1/n
-    // is a power of two, so a float times q rounded once to float is the extended product
-    // rounded once: single precision gives the same bits.
-    const bool scale_input = direction == FFT_INVERSE;
-    const float q = scale_input ? static_cast<float>(1.0L / n) : 1.0f;
+    // The inverse scales its input, not its output. q = 1/n is a power of two, so a float
+    // times q rounded once to float is the extended product rounded once: single
+    // precision gives the same bits, and a whole vector of them at a time. A pass of its
+    // own, so that stage 0 reads the rounded values back from memory: an x87 build may
+    // otherwise hand a butterfly the product still unrounded in a register.
+    if (direction == FFT_INVERSE) {
+        const float q = static_cast<float>(1.0L / n);
+        for (unsigned k = 0; k < count; ++k) {
+            x[k].re *= q;
+            x[k].im *= q;
+        }
+    }
 
     const unsigned m = stage_count(n);
 
@@ -190,22 +187,14 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
         const long double wr = stage_wr[stage];
         const long double wi = stage_wi[stage];
 
-        const bool scale_now = scale_input && stage == 0;
-
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (unsigned i = 0; i < count; i += le) {
-            if (scale_now) scale_pair(&x[i], &x[i + le2], q);
-            untwiddled_butterfly(&x[i], &x[i + le2]);
-        }
+        for (unsigned i = 0; i < count; i += le) untwiddled_butterfly(&x[i], &x[i + le2]);
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
         long double ur = wr;
         long double ui = wi;
         for (unsigned k = 1; k < le2; ++k) {
-            for (unsigned i = k; i < count; i += le) {
-                if (scale_now) scale_pair(&x[i], &x[i + le2], q);
-                twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
-            }
+            for (unsigned i = k; i < count; i += le) twiddled_butterfly(&x[i], &x[i + le2], ur, ui);
             // Advance the running twiddle; its rounding accumulates in extended precision.
             const long double next_ur = ur * wr - ui * wi;
             const long double next_ui = ui * wr + ur * wi;

@@ -13,3 +13,11 @@ void platform_fault_report(const char* kind)
     platform_error_write("; the run is stopped.\n");
     std::_Exit(PLATFORM_FAULT_EXIT_STATUS);
 }
+
+const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow)
+{
+    if (invalid) return "invalid operation";
+    if (division_by_zero) return "division by zero";
+    if (overflow) return "overflow";
+    return "unidentified";
+}

@@ -5,3 +5,6 @@
 // the process with PLATFORM_FAULT_EXIT_STATUS. Runs inside a trap handler: it only
 // flushes and writes, and leaves without running exit handlers.
 [[noreturn]] void platform_fault_report(const char* kind);
+
+// The name of a fault from the exceptions it raised, the most serious first.
+const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);

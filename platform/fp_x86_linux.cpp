@@ -1,45 +1,13 @@
-// Floating-point control and fault trap for x86 Linux (x87 unit, and SSE where present).
-#include <csignal>
+// Floating-point control for x86 Linux: the x87 unit, and SSE where present.
 #include <fenv.h>
 #include <fpu_control.h>
-#include <signal.h>
 
-#include "platform/fault_report.h"
+#include "platform/linux_fault_signal.h"
 #include "platform/platform.h"
-
-namespace {
-
-const char* fault_kind(int code)
-{
-    switch (code) {
-    case FPE_FLTINV: return "invalid operation";
-    case FPE_FLTDIV: return "division by zero";
-    case FPE_FLTOVF: return "overflow";
-    case FPE_FLTUND: return "underflow";
-    case FPE_FLTRES: return "inexact result";
-    case FPE_INTDIV: return "integer division by zero";
-    case FPE_INTOVF: return "integer overflow";
-    default: return "unidentified";
-    }
-}
-
-void on_fault(int, siginfo_t* info, void*)
-{
-    // The handler may run with the x87 exception still pending: clear it so that the
-    // report's own code cannot trap again.
-    __asm__ volatile("fnclex");
-    platform_fault_report(fault_kind(info->si_code));
-}
-
-}  // namespace
 
 void platform_fp_setup()
 {
-    struct sigaction action = {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, nullptr);
+    linux_install_fault_signal();
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.
     __asm__ volatile("fnclex");

@@ -9,23 +9,11 @@
 #include "driver/run_state.h"
 #include "driver/speed_test.h"
 #include "measure/clock.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/fake_os.h"
 
 namespace {
 
-const std::string kBanner =
-    "DRAVOLIN: benchmark program to measure floating point instruction speed.\n"
-    "Version 1.  Requires 80286/80386/80486 or compatible processor.\n"
-    "An Intel compatible coprocessor (math chip) will be used if available.\n"
-    "This program works by timing Fast Fourier Transform (FFT) calculations.\n"
-    "Written 2026 by the Dravolin team.  Free to use, copy and share, unchanged.\n"
-    "For information, see DRAVOLIN.TXT, phone 555-0142, or write to Dravolin,\n"
-    "P.O. Box 555, Fernhollow Falls, OR 97999.\n"
-    "NOTE: A dravolin is one million floating point operations per second.\n"
-    "\n";
-const std::string kAnnouncement = "Testing floating point instruction accuracy ...";
-const std::string kNormal = " Results normal.\n";
-const std::string kSpeedAnnouncement = "Testing floating point speed, minimum 5 seconds required...\n";
 const std::string kHundredPairsInFiveSeconds =
     "SPEED:   2.171 DRAVOLINS.  Time for 1024 point complex FFT: 0.025 seconds.\n";
 
@@ -53,8 +41,7 @@ private:
 TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
 {
     EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
-    EXPECT_EQ(kBanner + kAnnouncement + kNormal + kSpeedAnnouncement + kHundredPairsInFiveSeconds,
-              fake_os.delivered);
+    EXPECT_EQ(kHead + kHundredPairsInFiveSeconds, fake_os.delivered);
     EXPECT_EQ("", fake_os.pending);
     EXPECT_EQ("", fake_os.errors);
     EXPECT_EQ(1, fake_os.allocations);
@@ -176,8 +163,7 @@ TEST_F(Driver, ToAConsoleEachMessageIsPushedOutAtOnce)
     EXPECT_EQ(want, fake_os.deliveries);
     // Reads 0 and 1 are the start-up anchor and start_time: the announcement is out first.
     ASSERT_GE(fake_os.delivered_at_steady_read.size(), 2u);
-    EXPECT_EQ((kBanner + kAnnouncement + kNormal + kSpeedAnnouncement).size(),
-              fake_os.delivered_at_steady_read[1]);
+    EXPECT_EQ(kHead.size(), fake_os.delivered_at_steady_read[1]);
 }
 
 TEST_F(Driver, ToAFileOutputIsHeldUntilTheEnd)

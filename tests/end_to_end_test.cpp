@@ -17,24 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_texts.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kHead =
-    "DRAVOLIN: benchmark program to measure floating point instruction speed.\n"
-    "Version 1.  Requires 80286/80386/80486 or compatible processor.\n"
-    "An Intel compatible coprocessor (math chip) will be used if available.\n"
-    "This program works by timing Fast Fourier Transform (FFT) calculations.\n"
-    "Written 2026 by the Dravolin team.  Free to use, copy and share, unchanged.\n"
-    "For information, see DRAVOLIN.TXT, phone 555-0142, or write to Dravolin,\n"
-    "P.O. Box 555, Fernhollow Falls, OR 97999.\n"
-    "NOTE: A dravolin is one million floating point operations per second.\n"
-    "\n"
-    "Testing floating point instruction accuracy ... Results normal.\n"
-    "Testing floating point speed, minimum 5 seconds required...\n";
-const std::regex kResultLine(
-    R"(SPEED:[ 0-9]{3,}\.[0-9]{3} DRAVOLINS\.  Time for 1024 point complex FFT:[ 0-9]{2,}\.[0-9]{3} seconds\.\n)");
+const std::regex kResultLine(kResultLinePattern);
 
 double seconds_since(Clock::time_point start)
 {

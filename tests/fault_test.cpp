@@ -12,7 +12,7 @@
 #include "kernel/complex_fft.h"
 #include "platform/platform.h"
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(__linux__) && (defined(__i386__) || defined(__x86_64__))
 #include <fpu_control.h>
 #endif
 
@@ -156,7 +156,7 @@ TEST(FpFaultDeathTest, MaskedKindsDoNotTrap)
     EXPECT_EXIT(masked_kinds_only(), testing::ExitedWithCode(0), "");
 }
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(__linux__) && (defined(__i386__) || defined(__x86_64__))
 void check_control_words()
 {
     platform_fp_setup();

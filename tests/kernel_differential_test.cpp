@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
+#include "tests/support/aligned_samples.h"
 #include "tests/support/reference_fft.h"
 
 namespace {
@@ -47,11 +48,11 @@ std::vector<DifferentialCase> differential_cases()
 
 // Two arrays on 64 KB boundaries, filled alike with random signs, magnitudes and bits.
 struct Pair {
-    ComplexSample* kernel;
-    ComplexSample* oracle;
+    AlignedSamples kernel_block{65536};
+    AlignedSamples oracle_block{65536};
+    ComplexSample* kernel = kernel_block.data;
+    ComplexSample* oracle = oracle_block.data;
     Pair(int n, const Inputs& inputs, unsigned seed)
-        : kernel(static_cast<ComplexSample*>(std::aligned_alloc(65536, 65536))),
-          oracle(static_cast<ComplexSample*>(std::aligned_alloc(65536, 65536)))
     {
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> exponent(inputs.min_exponent, inputs.max_exponent);
@@ -63,13 +64,6 @@ struct Pair {
         }
         std::memcpy(oracle, kernel, sizeof(ComplexSample) * n);
     }
-    ~Pair()
-    {
-        std::free(kernel);
-        std::free(oracle);
-    }
-    Pair(const Pair&) = delete;
-    Pair& operator=(const Pair&) = delete;
 };
 
 std::string first_difference(const ComplexSample* got, const ComplexSample* want, int n)

@@ -8,28 +8,19 @@
 
 #include "kernel/complex_fft.h"
 #include "measure/test_signal.h"
+#include "tests/support/aligned_samples.h"
 
 namespace {
 
-// A sample array on a 64 KB boundary (so 8192 points are allowed), with room behind it.
-struct AlignedSamples {
-    ComplexSample* data;
-    explicit AlignedSamples(size_t bytes = 2 * 65536)
-        : data(static_cast<ComplexSample*>(std::aligned_alloc(65536, bytes)))
-    {
-        std::memset(data, 0, bytes);
-    }
-    ~AlignedSamples() { std::free(data); }
-    AlignedSamples(const AlignedSamples&) = delete;
-    AlignedSamples& operator=(const AlignedSamples&) = delete;
+// Bins of sum_t x[t] * exp(sign * 2*pi*i*t*k/n), over exact table angles, in long double,
+// scaled by 1/n for the inverse.
+struct ExactBin {
+    int k;
+    long double re, im;
 };
 
-struct ExactSpectrum {
-    std::vector<long double> re, im;
-};
-
-// sum_t x[t] * exp(sign * 2*pi*i*t*k/n), over exact table angles, in long double.
-ExactSpectrum direct_dft(const ComplexSample* x, int n, int sign, bool scale)
+std::vector<ExactBin> direct_dft(const ComplexSample* x, int n, int sign, bool scale,
+                                 const std::vector<int>& bins)
 {
     const long double pi = 3.141592653589793238462643383279502884197L;
     std::vector<long double> cosine(n), sine(n);
@@ -37,18 +28,30 @@ ExactSpectrum direct_dft(const ComplexSample* x, int n, int sign, bool scale)
         cosine[j] = std::cos(2 * pi * j / n);
         sine[j] = sign * std::sin(2 * pi * j / n);
     }
-    ExactSpectrum out{std::vector<long double>(n), std::vector<long double>(n)};
-    for (int k = 0; k < n; ++k) {
+    std::vector<ExactBin> out;
+    for (int k : bins) {
         long double re = 0, im = 0;
         for (int t = 0; t < n; ++t) {
             const int j = static_cast<int>((static_cast<long>(t) * k) % n);
             re += x[t].re * cosine[j] - x[t].im * sine[j];
             im += x[t].re * sine[j] + x[t].im * cosine[j];
         }
-        out.re[k] = scale ? re / n : re;
-        out.im[k] = scale ? im / n : im;
+        out.push_back({k, scale ? re / n : re, scale ? im / n : im});
     }
     return out;
+}
+
+// Every bin up to 1024 points; above that, 64 bins spread over the whole range (a direct
+// DFT of 8192 points is slow where long double is software).
+std::vector<int> bins_to_check(int n)
+{
+    std::vector<int> bins;
+    if (n <= 1024) {
+        for (int k = 0; k < n; ++k) bins.push_back(k);
+    } else {
+        for (int j = 0; j < 64; ++j) bins.push_back(static_cast<int>((j * 2654435761u) % n));
+    }
+    return bins;
 }
 
 int log2_of(int n)
@@ -85,23 +88,31 @@ std::vector<DftCase> dft_cases()
 class KernelAgainstDft : public testing::TestWithParam<DftCase> {};
 
 // The radix-2 error bound: ||error||_2 <= C * log2(n) * u * ||exact||_2, with u the
-// single-precision unit roundoff, since every stage rounds once on store.
+// single-precision unit roundoff, since every stage rounds once on store. ||exact||_2
+// follows from the input by Parseval; the error over some of the bins is at most the
+// error over all of them.
 TEST_P(KernelAgainstDft, ErrorWithinTheRadix2Bound)
 {
     const DftCase c = GetParam();
     AlignedSamples buffer;
     fill_test_signal(buffer.data, static_cast<int16_t>(c.n));
     const bool inverse = c.direction == FFT_INVERSE;
-    const ExactSpectrum exact = direct_dft(buffer.data, c.n, inverse ? +1 : -1, inverse);
+    const std::vector<ExactBin> exact =
+        direct_dft(buffer.data, c.n, inverse ? +1 : -1, inverse, bins_to_check(c.n));
+    long double input2 = 0;
+    for (int t = 0; t < c.n; ++t) {
+        input2 += static_cast<long double>(buffer.data[t].re) * buffer.data[t].re +
+                  static_cast<long double>(buffer.data[t].im) * buffer.data[t].im;
+    }
+    const long double norm2 = inverse ? input2 / c.n : input2 * c.n;
 
     ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(c.n), c.direction));
 
-    long double error2 = 0, norm2 = 0;
-    for (int k = 0; k < c.n; ++k) {
-        const long double dr = buffer.data[k].re - exact.re[k];
-        const long double di = buffer.data[k].im - exact.im[k];
+    long double error2 = 0;
+    for (const ExactBin& bin : exact) {
+        const long double dr = buffer.data[bin.k].re - bin.re;
+        const long double di = buffer.data[bin.k].im - bin.im;
         error2 += dr * dr + di * di;
-        norm2 += exact.re[k] * exact.re[k] + exact.im[k] * exact.im[k];
     }
     const long double u = std::ldexp(1.0L, -24);
     const long double bound = 2 * log2_of(c.n) * u * std::sqrt(norm2);

@@ -1,0 +1,86 @@
+// Floating-point control and fault trap for Windows on x86-64: the x87 unit and SSE.
+//
+// _controlfp_s sets only the SSE masks there and refuses precision control, so both
+// control registers are written directly. Faults arrive as structured exceptions; a
+// vectored handler sees them first (under Wine too, where signal(SIGFPE) does not name
+// the kind) and reads the kind from the saved registers.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/fault_report.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint16_t X87_MASKS = 0x003F;      // IM DM ZM OM UM PM
+constexpr uint16_t X87_PRECISION = 0x0300;  // 64-bit significand
+constexpr uint16_t X87_ROUNDING = 0x0C00;   // 00: to nearest
+constexpr uint16_t X87_KEEP_MASKED = 0x0032;  // DM UM PM
+constexpr uint32_t SSE_FLAGS = 0x003F;
+constexpr uint32_t SSE_MASKS = 0x1F80;      // IM DM ZM OM UM PM, 7 bits up
+constexpr uint32_t SSE_ROUNDING = 0x6000;
+constexpr uint32_t SSE_KEEP_MASKED = 0x1900;  // DM UM PM
+constexpr uint32_t STATUS_MULTIPLE_FAULTS = 0xC00002B4;
+constexpr uint32_t STATUS_MULTIPLE_TRAPS = 0xC00002B5;
+
+// Exceptions raised and unmasked: x87 status against its control word, MXCSR flags
+// against its masks. Bit 0 invalid, bit 2 division by zero, bit 3 overflow.
+unsigned unmasked_raised(const CONTEXT* context)
+{
+    const XMM_SAVE_AREA32& saved = context->FltSave;
+    const unsigned x87 = saved.StatusWord & ~saved.ControlWord & 0x3Fu;
+    const unsigned sse = context->MxCsr & ~(context->MxCsr >> 7) & SSE_FLAGS;
+    return x87 | sse;
+}
+
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
+{
+    const DWORD code = info->ExceptionRecord->ExceptionCode;
+    bool invalid = false, division = false, overflow = false;
+    switch (code) {
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_STACK_CHECK: invalid = true; break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: division = true; break;
+    case EXCEPTION_FLT_OVERFLOW: overflow = true; break;
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case STATUS_MULTIPLE_FAULTS:
+    case STATUS_MULTIPLE_TRAPS: break;
+    default: return EXCEPTION_CONTINUE_SEARCH;  // not a floating-point fault
+    }
+    // The saved registers say which exception it was when the code does not.
+    const unsigned raised = unmasked_raised(info->ContextRecord);
+    invalid = invalid || (raised & 0x01u) != 0;
+    division = division || (raised & 0x04u) != 0;
+    overflow = overflow || (raised & 0x08u) != 0;
+    __asm__ volatile("fnclex");  // or the report's own x87 code would trap again
+    platform_fault_report(platform_fault_kind(invalid, division, overflow));
+}
+
+}  // namespace
+
+void platform_fp_setup()
+{
+    AddVectoredExceptionHandler(1, on_exception);
+
+    // Stale sticky flags would trap at the first waiting instruction once unmasked.
+    __asm__ volatile("fnclex");
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    cw = static_cast<uint16_t>((cw & ~(X87_MASKS | X87_PRECISION | X87_ROUNDING)) | X87_PRECISION |
+                               X87_KEEP_MASKED);
+    __asm__ volatile("fldcw %0" : : "m"(cw));
+
+    uint32_t mxcsr;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr = (mxcsr & ~(SSE_FLAGS | SSE_MASKS | SSE_ROUNDING)) | SSE_KEEP_MASKED;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+void platform_fp_checkpoint()
+{
+    // A waiting instruction: raises any x87 fault deferred from the last operation.
+    __asm__ volatile("fwait" ::: "memory");
+}

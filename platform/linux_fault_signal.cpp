@@ -1,0 +1,41 @@
+// SIGFPE on Linux: the kernel names the kind of fault in si_code.
+#include "platform/linux_fault_signal.h"
+
+#include <csignal>
+#include <signal.h>
+
+#include "platform/fault_report.h"
+
+namespace {
+
+const char* fault_kind(int code)
+{
+    switch (code) {
+    case FPE_FLTINV: return platform_fault_kind(true, false, false);
+    case FPE_FLTDIV: return platform_fault_kind(false, true, false);
+    case FPE_FLTOVF: return platform_fault_kind(false, false, true);
+    case FPE_FLTUND: return "underflow";
+    case FPE_FLTRES: return "inexact result";
+    case FPE_INTDIV: return "integer division by zero";
+    case FPE_INTOVF: return "integer overflow";
+    default: return "unidentified";
+    }
+}
+
+// The kernel hands a handler a freshly initialised FPU, with the faulting state saved in
+// the signal frame, so the report's own code cannot trap again.
+void on_fault(int, siginfo_t* info, void*)
+{
+    platform_fault_report(fault_kind(info->si_code));
+}
+
+}  // namespace
+
+void linux_install_fault_signal()
+{
+    struct sigaction action = {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+}
