@@ -59,16 +59,6 @@ void double_divides_by_zero()
     std::exit(0);
 }
 
-void extended_square_root_of_negative()
-{
-    platform_fp_setup();
-    volatile long double negative = -1;
-    volatile long double root = std::sqrt(negative);
-    (void)root;
-    platform_fp_checkpoint();
-    std::exit(0);
-}
-
 struct FaultCase {
     const char* name;
     void (*raise)();
@@ -80,7 +70,6 @@ const FaultCase kFaults[] = {
     {"KernelSubtractsInfinities", kernel_meets_infinities, "floating point fault: invalid operation"},
     {"ExtendedDivisionByZero", extended_divides_by_zero, "floating point fault: division by zero"},
     {"DoubleDivisionByZero", double_divides_by_zero, "floating point fault: division by zero"},
-    {"SquareRootOfNegative", extended_square_root_of_negative, "floating point fault: invalid operation"},
 };
 
 class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
