@@ -51,7 +51,9 @@ TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
     EXPECT_GT(error_sum, 1e-6);
     // With the x87's 64-bit significand every build gives the same bits (GCC and Clang,
     // 32 and 64 bits, Linux and Windows); binary128 gives about 2.18e-6.
-    if (std::numeric_limits<long double>::digits == 64) EXPECT_EQ(0x1.2f2p-19, error_sum);
+    if (std::numeric_limits<long double>::digits == 64) {
+        EXPECT_EQ(0x1.2f2p-19, error_sum);
+    }
 }
 
 // The buffer was obtained zero-filled, and the check uses its first 128 components only.
