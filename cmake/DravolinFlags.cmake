@@ -26,8 +26,14 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(DRAVOLIN_KERNEL_SPEED_OPTIONS -ffp-exception-behavior=ignore)
 endif()
 
+# The warnings every target of ours is built with.
+set(DRAVOLIN_WARNINGS -Wall -Wextra)
+if(DRAVOLIN_WARNINGS_AS_ERRORS)
+  list(APPEND DRAVOLIN_WARNINGS -Werror)
+endif()
+
 # Warnings and, for production code, no exceptions or RTTI: the code uses neither.
 function(dravolin_production_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -fno-exceptions -fno-rtti)
+  target_compile_options(${target} PRIVATE ${DRAVOLIN_WARNINGS} -fno-exceptions -fno-rtti)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

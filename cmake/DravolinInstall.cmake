@@ -1,0 +1,45 @@
+# Installation and packaging: the program, its manual page and its user's guide, and a
+# Debian package of the three (cpack -G DEB).
+include(GNUInstallDirs)
+
+# The manual page names the user's guide where this build installs it.
+set(DRAVOLIN_DOC_PATH "${CMAKE_INSTALL_FULL_DOCDIR}/DRAVOLIN.TXT")
+configure_file(docs/dravolin.1.in ${PROJECT_BINARY_DIR}/docs/dravolin.1 @ONLY)
+
+# Manual pages are installed compressed, as Debian's policy asks; -n keeps the archive
+# free of a time stamp, so the package is the same from build to build.
+find_program(DRAVOLIN_GZIP gzip)
+if(DRAVOLIN_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/docs/dravolin.1.gz
+                     COMMAND ${DRAVOLIN_GZIP} -9n -c ${PROJECT_BINARY_DIR}/docs/dravolin.1
+                             > ${PROJECT_BINARY_DIR}/docs/dravolin.1.gz
+                     DEPENDS ${PROJECT_BINARY_DIR}/docs/dravolin.1
+                     COMMENT "Compressing the manual page")
+  add_custom_target(dravolin_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/docs/dravolin.1.gz)
+  set(DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin.1.gz)
+else()
+  set(DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin.1)
+endif()
+
+install(TARGETS dravolin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${DRAVOLIN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES DRAVOLIN.TXT README.md docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME dravolin)
+set(CPACK_PACKAGE_VENDOR "The Dravolin team")
+set(CPACK_PACKAGE_CONTACT "The Dravolin team <dravolin@example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "floating-point accuracy check and FFT speed benchmark")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack puts the summary first; this is the long description under it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dravolin checks a computer's floating-point arithmetic with a 64-point FFT round trip
+in 80-bit extended precision, then times 1024-point forward-and-inverse transforms for
+at least 5 seconds and reports the rate in dravolins (millions of floating-point
+operations per second) and the time per transform.")
+include(CPack)
