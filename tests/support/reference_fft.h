@@ -6,5 +6,7 @@
 
 #include "kernel/complex_fft.h"
 
-// Same contract as complex_fft, written step by step with no regard for speed.
+// Same contract as complex_fft, written step by step with no regard for speed. It shares
+// no code with the kernel on purpose, helpers included: a fault in shared code would
+// show in neither.
 int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t direction);
