@@ -9,7 +9,7 @@
 #include "bench/floor_kernel.h"
 #include "kernel/complex_fft.h"
 #include "measure/clock.h"
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 #include "tests/support/reference_fft.h"
 
 #ifdef DRAVOLIN_HAVE_FFTW

@@ -37,3 +37,10 @@ function(dravolin_production_target target)
   target_compile_options(${target} PRIVATE ${DRAVOLIN_WARNINGS} -fno-exceptions -fno-rtti)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# The port layer's outside world for one binary: dravolin_platform_os, or a test's fake that
+# defines the same functions. Named after the two parts that call into it, so that a
+# static link resolves them.
+function(dravolin_link_outside_world target world)
+  target_link_libraries(${target} PRIVATE dravolin_platform_fp dravolin_platform_time ${world})
+endfunction()

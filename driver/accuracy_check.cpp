@@ -6,7 +6,7 @@
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 #include "platform/platform.h"
 
 bool accuracy_check()

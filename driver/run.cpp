@@ -5,7 +5,7 @@
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
-#include "driver/speed_test.h"
+#include "driver/speed_measurement.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,7 +15,7 @@ int output_failed()
     platform_error_write("dravolin: cannot write standard output: ");
     platform_error_write(platform_console_error());
     platform_error_write("\n");
-    return EXIT_OUTPUT_FAILED;
+    return RUN_STATUS_OUTPUT_FAILED;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ int dravolin_run()
     platform_clock_start();
     if (!output_open()) {
         platform_error_write("dravolin: standard output is not open\n");
-        return EXIT_OUTPUT_FAILED;
+        return RUN_STATUS_OUTPUT_FAILED;
     }
     if (!output_message(BANNER)) return output_failed();
 
@@ -35,13 +35,13 @@ int dravolin_run()
     if (samples == nullptr) {
         platform_console_flush();  // the banner first, then the reason
         platform_error_write("dravolin: cannot obtain the 8192-byte sample buffer: out of memory\n");
-        return EXIT_NO_BUFFER;
+        return RUN_STATUS_NO_BUFFER;
     }
 
-    const bool written = accuracy_check() && speed_test();
+    const bool written = accuracy_check() && speed_measurement();
     platform_release(samples);
     samples = nullptr;
 
     if (!written || !output_close()) return output_failed();
-    return EXIT_RUN_DONE;
+    return RUN_STATUS_DONE;
 }

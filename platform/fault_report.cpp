@@ -1,5 +1,5 @@
 // The floating-point fault report: flush, say what happened, stop.
-#include "platform/fault_report.h"
+#include "platform/internal/fault_report.h"
 
 #include <cstdlib>
 
@@ -11,7 +11,7 @@ void platform_fault_report(const char* kind)
     platform_error_write("dravolin: floating point fault: ");
     platform_error_write(kind);
     platform_error_write("; the run is stopped.\n");
-    std::_Exit(PLATFORM_FAULT_EXIT_STATUS);
+    std::_Exit(RUN_STATUS_FP_FAULT);
 }
 
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow)

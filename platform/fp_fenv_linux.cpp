@@ -4,8 +4,8 @@
 // ends the run at the same points.
 #include <fenv.h>
 
-#include "platform/fault_report.h"
-#include "platform/linux_fault_signal.h"
+#include "platform/internal/fault_report.h"
+#include "platform/internal/fault_signal_linux.h"
 #include "platform/platform.h"
 
 namespace {
@@ -15,7 +15,7 @@ bool traps_enabled;
 
 void platform_fp_setup()
 {
-    linux_install_fault_signal();
+    install_fault_signal_linux();
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
     // There is no precision control: long double is already the widest format there is.

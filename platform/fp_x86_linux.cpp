@@ -2,12 +2,12 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
-#include "platform/linux_fault_signal.h"
+#include "platform/internal/fault_signal_linux.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
 {
-    linux_install_fault_signal();
+    install_fault_signal_linux();
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.
     __asm__ volatile("fnclex");

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/fault_report.h"
+#include "platform/internal/fault_report.h"
 #include "platform/platform.h"
 
 namespace {

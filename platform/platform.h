@@ -5,8 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Exit status with which a floating-point fault ends the run.
-constexpr int PLATFORM_FAULT_EXIT_STATUS = 1;
+#include "platform/exit_status.h"
 
 // ---- Floating-point environment -------------------------------------------------
 
@@ -14,7 +13,7 @@ constexpr int PLATFORM_FAULT_EXIT_STATUS = 1;
 // significand for every intermediate, invalid / division by zero / overflow unmasked,
 // denormal / underflow / inexact masked, stale flags cleared first. From then on an
 // unmasked fault flushes standard output, names its kind on standard error and ends
-// the process with PLATFORM_FAULT_EXIT_STATUS.
+// the process with RUN_STATUS_FP_FAULT.
 void platform_fp_setup();
 
 // A point at which any fault still pending from earlier arithmetic must surface. The

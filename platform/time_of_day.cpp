@@ -6,7 +6,7 @@
 // "date" shorten, stretch or skew the measurement by an hour. Reading it once and
 // advancing it by a clock that cannot jump keeps every difference real time, while the
 // readings still look like (and wrap like) the local time of day.
-#include "platform/os_clock.h"
+#include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
 namespace {

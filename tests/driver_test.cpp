@@ -8,7 +8,7 @@
 #include "driver/accuracy_check.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
-#include "driver/speed_test.h"
+#include "driver/speed_measurement.h"
 #include "measure/clock.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fake_os.h"
@@ -41,7 +41,7 @@ private:
 
 TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
 {
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     EXPECT_EQ(kHead + kHundredPairsInFiveSeconds, fake_os.delivered);
     EXPECT_EQ("", fake_os.pending);
     EXPECT_EQ("", fake_os.errors);
@@ -65,7 +65,7 @@ TEST_F(Driver, AccuracyCheckLeavesTheRestOfTheBufferZero)
         }
         return complex_fft(x, n, direction);
     };
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
 }
 
 // A round trip that comes back wrong by 0.25 in one component.
@@ -79,7 +79,7 @@ int16_t faulty_round_trip(ComplexSample* x, int16_t n, int16_t direction)
 TEST_F(Driver, AbnormalRoundTripIsReportedOnItsOwnLineAndTheRunGoesOn)
 {
     driver_transform = faulty_round_trip;
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     EXPECT_EQ(kBanner + kAnnouncement +
                   "\nAccuracy error= 2.50e-001 is abnormal, indicates possible malfunction, rc=0\n" +
                   kSpeedAnnouncement + kHundredPairsInFiveSeconds,
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Sums, DriverVerdict, testing::ValuesIn(kVerdicts));
 TEST_F(Driver, MissingBufferRunsNoPhase)
 {
     fake_os.fail_allocation = true;
-    EXPECT_EQ(EXIT_NO_BUFFER, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_NO_BUFFER, dravolin_run());
     EXPECT_EQ(kBanner, output());
     EXPECT_NE(std::string::npos, fake_os.errors.find("sample buffer")) << fake_os.errors;
     EXPECT_EQ(0, fake_os.releases);
@@ -125,7 +125,7 @@ TEST_F(Driver, MissingBufferRunsNoPhase)
 TEST_F(Driver, ClosedOutputRunsNothing)
 {
     fake_os.open = false;
-    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_OUTPUT_FAILED, dravolin_run());
     EXPECT_EQ(0, fake_os.writes);
     EXPECT_EQ(0, fake_os.allocations);
     EXPECT_NE(std::string::npos, fake_os.errors.find("standard output")) << fake_os.errors;
@@ -137,7 +137,7 @@ class DriverWriteFailure : public Driver, public testing::WithParamInterface<int
 TEST_P(DriverWriteFailure, StopsTheRunAndFails)
 {
     fake_os.fail_write_at = GetParam();
-    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_OUTPUT_FAILED, dravolin_run());
     EXPECT_EQ(GetParam() + 1, fake_os.writes);
     EXPECT_EQ("dravolin: cannot write standard output: scripted failure\n", fake_os.errors);
     EXPECT_EQ(fake_os.allocations, fake_os.releases);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(EachMessage, DriverWriteFailure, testing::Range(0, 5));
 TEST_F(Driver, FailedFinalFlushFails)
 {
     fake_os.fail_flush_at = 0;  // to a file, the only flush is the last one
-    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_OUTPUT_FAILED, dravolin_run());
     EXPECT_EQ("dravolin: cannot write standard output: scripted failure\n", fake_os.errors);
 }
 
@@ -156,14 +156,14 @@ TEST_F(Driver, FailedFlushToAConsoleStopsTheRun)
 {
     fake_os.char_device = true;
     fake_os.fail_flush_at = 1;  // the accuracy announcement
-    EXPECT_EQ(EXIT_OUTPUT_FAILED, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_OUTPUT_FAILED, dravolin_run());
     EXPECT_EQ(2, fake_os.writes);
 }
 
 TEST_F(Driver, ToAConsoleEachMessageIsPushedOutAtOnce)
 {
     fake_os.char_device = true;
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     const std::vector<std::string> want = {kBanner, kAnnouncement, kNormal, kSpeedAnnouncement,
                                            kHundredPairsInFiveSeconds};
     EXPECT_EQ(want, fake_os.deliveries);
@@ -174,7 +174,7 @@ TEST_F(Driver, ToAConsoleEachMessageIsPushedOutAtOnce)
 
 TEST_F(Driver, ToAFileOutputIsHeldUntilTheEnd)
 {
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     ASSERT_EQ(1u, fake_os.deliveries.size());
     for (size_t delivered : fake_os.delivered_at_steady_read) EXPECT_EQ(0u, delivered);
 }
@@ -221,7 +221,7 @@ TEST_P(DriverLoop, EndsAtFiveSecondsOfRealTime)
     fake_os.wall_day_ns = c.start_ns - c.pair_ns;
     fake_os.wall_jump_ns = c.wall_jump_ns;
     fake_os.steady_step_ns = c.pair_ns;
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     EXPECT_EQ(c.iterations, iterations);
     EXPECT_EQ(c.elapsed, elapsed);
     const std::string text = output();
@@ -253,7 +253,7 @@ TEST_F(Driver, NominalFiveSecondsJustBelowFiveRunsOneMorePair)
 
     fake_os.steady_step_ns = 50 * kMillisecond;
     fake_os.wall_day_ns = start * 10 * kMillisecond - fake_os.steady_step_ns;
-    EXPECT_EQ(EXIT_RUN_DONE, dravolin_run());
+    EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     EXPECT_EQ(101, iterations);
     EXPECT_NEAR(5.05, elapsed, 1e-9);
 }

@@ -76,7 +76,7 @@ class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FpFaultDeathTest, EndsTheRunNamingTheKind)
 {
-    EXPECT_EXIT(GetParam().raise(), testing::ExitedWithCode(PLATFORM_FAULT_EXIT_STATUS),
+    EXPECT_EXIT(GetParam().raise(), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
                 GetParam().report);
 }
 
@@ -100,7 +100,7 @@ TEST(FpFaultDeathTest, PendingStandardOutputIsFlushedFirst)
     flush_path = testing::TempDir() + "dravolin_fault_flush.txt";
     const std::string& path = flush_path;
     std::remove(path.c_str());
-    EXPECT_EXIT(fault_with_output_pending(), testing::ExitedWithCode(PLATFORM_FAULT_EXIT_STATUS),
+    EXPECT_EXIT(fault_with_output_pending(), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
                 "overflow");
     std::ifstream file(path);
     std::stringstream text;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 #include "tests/support/aligned_samples.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/os_clock.h"
+#include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
 FakeOs fake_os;

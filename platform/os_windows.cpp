@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <io.h>
 
-#include "platform/os_clock.h"
+#include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
 bool platform_console_open()

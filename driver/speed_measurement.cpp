@@ -1,14 +1,14 @@
 // The speed measurement: the timed loop, the rate and the report.
-#include "driver/speed_test.h"
+#include "driver/speed_measurement.h"
 
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
 #include "measure/clock.h"
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 #include "platform/platform.h"
 
-bool speed_test()
+bool speed_measurement()
 {
     if (!output_message(SPEED_ANNOUNCEMENT)) return false;
 

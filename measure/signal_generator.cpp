@@ -1,5 +1,5 @@
 // The test signal generator: seeding, drawing and filling.
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 
 TestRandom test_random_state;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/test_signal.h"
+#include "measure/signal_generator.h"
 
 namespace {
 

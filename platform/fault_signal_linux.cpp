@@ -1,10 +1,10 @@
 // SIGFPE on Linux: the kernel names the kind of fault in si_code.
-#include "platform/linux_fault_signal.h"
+#include "platform/internal/fault_signal_linux.h"
 
 #include <csignal>
 #include <signal.h>
 
-#include "platform/fault_report.h"
+#include "platform/internal/fault_report.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void on_fault(int, siginfo_t* info, void*)
 
 }  // namespace
 
-void linux_install_fault_signal()
+void install_fault_signal_linux()
 {
     struct sigaction action = {};
     action.sa_sigaction = on_fault;

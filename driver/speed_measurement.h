@@ -10,4 +10,4 @@ constexpr double PAIR_WORK_MILLIONS = 0.108546;  // millions of operations credi
 // Announces the measurement, runs forward-and-inverse pairs on samples until at least
 // MINIMUM_SECONDS have passed, and prints the rate and the time per transform. Returns
 // false only when output could not be written.
-bool speed_test();
+bool speed_measurement();

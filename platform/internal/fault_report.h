@@ -2,7 +2,7 @@
 #pragma once
 
 // Flushes pending standard output, names the kind of fault on standard error and ends
-// the process with PLATFORM_FAULT_EXIT_STATUS. Runs inside a trap handler: it only
+// the process with RUN_STATUS_FP_FAULT. Runs inside a trap handler: it only
 // flushes and writes, and leaves without running exit handlers.
 [[noreturn]] void platform_fault_report(const char* kind);
 

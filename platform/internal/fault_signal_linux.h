@@ -2,4 +2,4 @@
 #pragma once
 
 // Routes SIGFPE to the fault report, naming the kind from the signal's code.
-void linux_install_fault_signal();
+void install_fault_signal_linux();

@@ -5,7 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/os_clock.h"
+#include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
 bool platform_console_open()
