@@ -10,7 +10,7 @@
 #include "kernel/complex_fft.h"
 #include "measure/clock.h"
 #include "measure/signal_generator.h"
-#include "tests/support/reference_fft.h"
+#include "reference/reference_fft.h"
 
 #ifdef DRAVOLIN_HAVE_FFTW
 #include <fftw3.h>

@@ -1,11 +1,10 @@
 // The accuracy check: fill, forward and inverse, compare, verdict.
 #include "driver/accuracy_check.h"
 
-#include <cmath>
-
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
+#include "kernel/extended.h"
 #include "measure/signal_generator.h"
 #include "platform/platform.h"
 
@@ -27,10 +26,10 @@ bool accuracy_check()
     error_sum = 0.0;
     for (component_index = 0; component_index < 2 * points; ++component_index) {
         const float expected = test_signal_value(test_random_next());
-        const long double difference =
-            static_cast<long double>(expected) - sample_component(samples, component_index);
-        const double magnitude = static_cast<double>(std::fabs(difference));
-        error_sum = static_cast<double>(static_cast<long double>(error_sum) + magnitude);
+        const Extended difference = ext_from_float<Extended>(expected) -
+                                    ext_from_float<Extended>(sample_component(samples, component_index));
+        const double magnitude = ext_to_double(ext_abs(difference));
+        error_sum = ext_to_double(ext_from_double<Extended>(error_sum) + ext_from_double<Extended>(magnitude));
     }
     platform_fp_checkpoint();
 

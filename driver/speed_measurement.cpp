@@ -4,6 +4,7 @@
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
+#include "kernel/extended.h"
 #include "measure/clock.h"
 #include "measure/signal_generator.h"
 #include "platform/platform.h"
@@ -16,8 +17,10 @@ bool speed_measurement()
     iterations = 0;
     fill_test_signal(samples, points);  // once, outside the timed region
 
+    const Extended minimum = ext_from_double<Extended>(MINIMUM_SECONDS);
+    const Extended zero = ext_from_int<Extended>(0);
     clock_seconds(&start_time);
-    long double difference;
+    Extended difference;
     do {
         iterations = iterations + 1;
         last_result = driver_transform(samples, points, FFT_FORWARD);
@@ -25,15 +28,16 @@ bool speed_measurement()
         last_result = driver_transform(samples, points, FFT_INVERSE);
         platform_fp_checkpoint();
         clock_seconds(&now);
-        difference = static_cast<long double>(now) - start_time;
+        difference = ext_from_double<Extended>(now) - ext_from_double<Extended>(start_time);
         // The time of day wraps to 0 at midnight: a negative difference crossed it.
-        if (difference < 0) difference += SECONDS_PER_DAY;
-        elapsed = static_cast<double>(difference);
-    } while (difference < MINIMUM_SECONDS);  // the unrounded difference decides
+        if (difference < zero) difference = difference + ext_from_int<Extended>(SECONDS_PER_DAY);
+        elapsed = ext_to_double(difference);
+    } while (difference < minimum);  // the unrounded difference decides
 
-    speed = static_cast<float>(static_cast<long double>(iterations) / elapsed * PAIR_WORK_MILLIONS);
+    speed = ext_to_float(ext_from_int<Extended>(iterations) / ext_from_double<Extended>(elapsed) *
+                         ext_from_double<Extended>(PAIR_WORK_MILLIONS));
     const int64_t transforms = 2 * iterations;
-    time_per_fft = static_cast<double>(static_cast<long double>(elapsed) / transforms);
+    time_per_fft = ext_to_double(ext_from_double<Extended>(elapsed) / ext_from_int<Extended>(transforms));
 
     char text[MESSAGE_CAPACITY];
     format_speed_result(text, sizeof text, speed, time_per_fft);

@@ -32,7 +32,7 @@ constexpr unsigned FFT_MAX_PLACEMENT_ALIGN = 65536;
 // Transforms samples[0..n-1] in place and leaves the result in natural order.
 //   forward:  X[k] = sum_t x[t] * exp(-2*pi*i*t*k/n), unscaled;
 //   inverse:  X[k] = (1/n) * sum_t x[t] * exp(+2*pi*i*t*k/n).
-// Every intermediate is held in extended precision (long double); a value is rounded
+// Every intermediate is held in extended precision (Extended); a value is rounded
 // to single precision only when it is stored into the array. The caller owns the
 // array; the routine keeps nothing between calls, allocates nothing and is reentrant.
 // Returns FFT_OK, or FFT_BAD_SIZE / FFT_BAD_PLACEMENT without writing anything.

@@ -1,18 +1,20 @@
 // The time-of-day clock: one platform reading turned into seconds of the day.
 #include "measure/clock.h"
 
+#include "kernel/extended.h"
+
 double clock_seconds_of(const TimeOfDay* reading)
 {
     // Each field and constant enters exactly; no integer arithmetic, so nothing overflows.
-    const long double hours = reading->hours;
-    const long double minutes = reading->minutes;
-    const long double seconds = reading->seconds;
-    const long double hundredths = reading->hundredths;
-    const long double sum = ((hours * static_cast<long double>(SECONDS_PER_HOUR) +
-                              minutes * static_cast<long double>(SECONDS_PER_MINUTE)) +
-                             seconds) +
-                            hundredths / static_cast<long double>(HUNDREDTHS_PER_SECOND);
-    return static_cast<double>(sum);
+    const Extended hours = ext_from_int<Extended>(reading->hours);
+    const Extended minutes = ext_from_int<Extended>(reading->minutes);
+    const Extended seconds = ext_from_int<Extended>(reading->seconds);
+    const Extended hundredths = ext_from_int<Extended>(reading->hundredths);
+    const Extended sum = ((hours * ext_from_int<Extended>(SECONDS_PER_HOUR) +
+                           minutes * ext_from_int<Extended>(SECONDS_PER_MINUTE)) +
+                          seconds) +
+                         hundredths / ext_from_int<Extended>(HUNDREDTHS_PER_SECOND);
+    return ext_to_double(sum);
 }
 
 void clock_seconds(double* out)

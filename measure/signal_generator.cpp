@@ -1,6 +1,8 @@
 // The test signal generator: seeding, drawing and filling.
 #include "measure/signal_generator.h"
 
+#include "kernel/extended.h"
+
 TestRandom test_random_state;
 
 namespace {
@@ -22,9 +24,9 @@ int16_t test_random_next()
 
 float test_signal_value(int16_t draw)
 {
-    const long double value = static_cast<long double>(draw) / static_cast<long double>(RANDOM_SCALE) -
-                              static_cast<long double>(SIGNAL_OFFSET);
-    return static_cast<float>(value);
+    const Extended value = ext_from_int<Extended>(draw) / ext_from_double<Extended>(RANDOM_SCALE) -
+                           ext_from_double<Extended>(SIGNAL_OFFSET);
+    return ext_to_float(value);
 }
 
 void fill_test_signal(ComplexSample* samples, int16_t n)

@@ -15,6 +15,7 @@ bool traps_enabled;
 
 void platform_fp_setup()
 {
+    install_soft_x87_trap();
     install_fault_signal_linux();
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);

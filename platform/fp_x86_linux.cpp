@@ -3,10 +3,12 @@
 #include <fpu_control.h>
 
 #include "platform/internal/fault_signal_linux.h"
+#include "platform/internal/fault_report.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
 {
+    install_soft_x87_trap();
     install_fault_signal_linux();
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.

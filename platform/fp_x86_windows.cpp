@@ -63,6 +63,7 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
 
 void platform_fp_setup()
 {
+    install_soft_x87_trap();
     AddVectoredExceptionHandler(1, on_exception);
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.

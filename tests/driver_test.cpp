@@ -47,13 +47,9 @@ TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
     EXPECT_EQ("", fake_os.errors);
     EXPECT_EQ(1, fake_os.allocations);
     EXPECT_EQ(1, fake_os.releases);
-    EXPECT_LT(error_sum, 4e-6);
-    EXPECT_GT(error_sum, 1e-6);
-    // With the x87's 64-bit significand every build gives the same bits (GCC and Clang,
-    // 32 and 64 bits, Linux and Windows); binary128 gives about 2.18e-6.
-    if (std::numeric_limits<long double>::digits == 64) {
-        EXPECT_EQ(0x1.2f2p-19, error_sum);
-    }
+    // Every build computes the same bits: the hardware x87 and the software one, GCC and
+    // Clang, 32 and 64 bits, Linux and Windows, x86 and ARM.
+    EXPECT_EQ(0x1.2f2p-19, error_sum);
 }
 
 // The buffer was obtained zero-filled, and the check uses its first 128 components only.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_variants.h"
+#include "kernel/extended.h"
 #include "platform/platform.h"
 
 #if defined(__linux__) && (defined(__i386__) || defined(__x86_64__))
@@ -20,31 +22,40 @@ namespace {
 
 // Each statement runs in a forked child, so the parent's environment is never touched.
 
+using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+
+// The program's kernel, and the software one on every build, so that the software
+// trap is tried where the program itself uses the hardware.
+template <Transform transform>
 void kernel_overflows()
 {
     platform_fp_setup();
     ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
-    complex_fft(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
+    transform(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
     platform_fp_checkpoint();
     std::exit(0);
 }
 
+template <Transform transform>
 void kernel_meets_infinities()
 {
     platform_fp_setup();
     const float inf = INFINITY;  // formed before the traps are on
     ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
-    complex_fft(x, 4, FFT_FORWARD);  // inf - inf is invalid
+    transform(x, 4, FFT_FORWARD);  // inf - inf is invalid
     platform_fp_checkpoint();
     std::exit(0);
 }
 
+volatile int64_t zero_input = 0;  // volatile: the compiler must not fold the fault away
+volatile double sink;
+
+template <class T>
 void extended_divides_by_zero()
 {
     platform_fp_setup();
-    volatile long double zero = 0;
-    volatile long double quotient = 1.0L / zero;
-    (void)quotient;
+    const T quotient = ext_from_int<T>(1) / ext_from_int<T>(zero_input);
+    sink = ext_to_double(quotient);
     platform_fp_checkpoint();
     std::exit(0);
 }
@@ -66,10 +77,18 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
-    {"KernelOverflowsOnStore", kernel_overflows, "floating point fault: overflow"},
-    {"KernelSubtractsInfinities", kernel_meets_infinities, "floating point fault: invalid operation"},
-    {"ExtendedDivisionByZero", extended_divides_by_zero, "floating point fault: division by zero"},
+    {"KernelOverflowsOnStore", kernel_overflows<complex_fft>, "floating point fault: overflow"},
+    {"KernelSubtractsInfinities", kernel_meets_infinities<complex_fft>,
+     "floating point fault: invalid operation"},
+    {"ExtendedDivisionByZero", extended_divides_by_zero<Extended>,
+     "floating point fault: division by zero"},
     {"DoubleDivisionByZero", double_divides_by_zero, "floating point fault: division by zero"},
+    {"SoftwareKernelOverflowsOnStore", kernel_overflows<complex_fft_software_x87>,
+     "floating point fault: overflow"},
+    {"SoftwareKernelSubtractsInfinities", kernel_meets_infinities<complex_fft_software_x87>,
+     "floating point fault: invalid operation"},
+    {"SoftwareDivisionByZero", extended_divides_by_zero<SoftX87>,
+     "floating point fault: division by zero"},
 };
 
 class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
@@ -92,7 +111,7 @@ void fault_with_output_pending()
     if (!std::freopen(flush_path.c_str(), "w", stdout)) std::exit(99);
     std::setvbuf(stdout, nullptr, _IOFBF, 4096);
     std::fputs("Testing floating point instruction accuracy ...", stdout);
-    kernel_overflows();
+    kernel_overflows<complex_fft>();
 }
 
 TEST(FpFaultDeathTest, PendingStandardOutputIsFlushedFirst)
@@ -111,26 +130,26 @@ TEST(FpFaultDeathTest, PendingStandardOutputIsFlushedFirst)
 void stale_flags_then_arithmetic()
 {
     std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);  // masked: only flags
+    sx_flags = SX_UNMASKED;
     platform_fp_setup();
-    volatile long double one = 1;
-    volatile long double sum = one + one;
-    (void)sum;
+    const Extended one = ext_from_int<Extended>(zero_input + 1);
+    sink = ext_to_double(one + one);
     platform_fp_checkpoint();
     std::exit(0);
 }
 
+volatile double double_min = DBL_MIN;
+volatile float float_denormal = FLT_MIN / 4;
+
 void masked_kinds_only()
 {
     platform_fp_setup();
-    volatile long double tiny = LDBL_MIN;
-    volatile long double under = tiny * tiny;  // underflow, masked
-    volatile long double three = 3;
-    volatile long double third = 1.0L / three;  // inexact, masked
-    volatile float denormal = FLT_MIN / 4;      // a denormal operand next, masked
-    volatile long double use = denormal * 2.0L;
-    (void)under;
-    (void)third;
-    (void)use;
+    Extended tiny = ext_from_double<Extended>(double_min);
+    for (int i = 0; i < 4; ++i) tiny = tiny * tiny;  // 2^-16352: still normal
+    const Extended under = tiny * ext_from_double<Extended>(0x1p-100);  // underflow, masked
+    const Extended third = ext_from_int<Extended>(1) / ext_from_int<Extended>(zero_input + 3);  // inexact
+    const Extended use = ext_from_float<Extended>(float_denormal) * ext_from_int<Extended>(2);  // denormal
+    sink = ext_to_double(under) + ext_to_double(third) + ext_to_double(use);
     platform_fp_checkpoint();
     std::exit(0);
 }

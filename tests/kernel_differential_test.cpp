@@ -10,7 +10,7 @@
 
 #include "kernel/complex_fft.h"
 #include "tests/support/aligned_samples.h"
-#include "tests/support/reference_fft.h"
+#include "reference/reference_fft.h"
 
 namespace {
 

@@ -6,5 +6,9 @@
 // flushes and writes, and leaves without running exit handlers.
 [[noreturn]] void platform_fault_report(const char* kind);
 
+// Routes the software x87's unmasked exceptions to the fault report. Every port's
+// platform_fp_setup calls it: the build may compute in software on any machine.
+void install_soft_x87_trap();
+
 // The name of a fault from the exceptions it raised, the most serious first.
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);

@@ -1,14 +1,12 @@
 // The literal transcription of the kernel's steps (see reference_fft.h): decimation in
 // frequency, twiddles by recurrence, extended intermediates, one rounding per store.
-#include "tests/support/reference_fft.h"
+#include "reference/reference_fft.h"
 
-#include <cmath>
 #include <cstdint>
 
-namespace {
+#include "kernel/extended.h"
 
-// pi to more digits than any long double format holds; rounded once, at compile time.
-constexpr long double PI_EXTENDED = 3.141592653589793238462643383279502884197L;
+namespace {
 
 // Accepts 4, 8, ..., 8192 by doubling a candidate until it matches or passes the top.
 bool size_accepted(int16_t n)
@@ -38,13 +36,6 @@ bool misplaced(const ComplexSample* samples, int16_t n)
     return n == FFT_MAX_POINTS && (address & (FFT_MAX_PLACEMENT_ALIGN - 1)) != 0;
 }
 
-// The partial tangent of theta as a ratio ty/tx. tanl yields tan itself, so tx = 1.
-void partial_tangent(long double theta, long double* ty, long double* tx)
-{
-    *ty = std::tan(theta);
-    *tx = 1.0L;
-}
-
 }  // namespace
 
 int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
@@ -54,24 +45,25 @@ int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t directi
     if (!size_accepted(n)) return FFT_BAD_SIZE;
     if (misplaced(samples, n)) return FFT_BAD_PLACEMENT;
     const uint16_t count = static_cast<uint16_t>(n);
+    const Extended one = ext_from_int<Extended>(1);
 
     // The inverse scales its input, not its output. 1/n is a power of two.
     if (direction == FFT_INVERSE) {
-        const long double q = 1.0L / n;
+        const Extended q = one / ext_from_int<Extended>(n);
         for (uint16_t k = 0; k < count; ++k) {
-            x[k].re = static_cast<float>(x[k].re * q);
-            x[k].im = static_cast<float>(x[k].im * q);
+            x[k].re = ext_to_float(ext_from_float<Extended>(x[k].re) * q);
+            x[k].im = ext_to_float(ext_from_float<Extended>(x[k].im) * q);
         }
     }
 
     const uint16_t m = stage_count(n);
 
     // Base twiddle (cos, sin) of pi/n: the call's only transcendental evaluation.
-    long double ty, tx;
-    partial_tangent(PI_EXTENDED / n, &ty, &tx);
-    const long double h = std::sqrt(ty * ty + tx * tx);
-    long double c = tx / h;
-    long double s = ty / h;
+    Extended ty, tx;
+    ext_partial_tangent(ext_pi<Extended>() / ext_from_int<Extended>(n), &ty, &tx);
+    const Extended h = ext_sqrt(ty * ty + tx * tx);
+    Extended c = tx / h;
+    Extended s = ty / h;
     if (direction != FFT_FORWARD) s = -s;
 
     uint16_t le2 = count;
@@ -80,22 +72,22 @@ int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t directi
         le2 = static_cast<uint16_t>(le2 >> 1);
 
         // Stage twiddle of angle 2*pi/le by the double-angle formulas; never rounded.
-        const long double wi = (c * s) + (c * s);
-        const long double wr = 1.0L - (s * s + s * s);
-        long double ur = wr;
-        long double ui = wi;
+        const Extended wi = (c * s) + (c * s);
+        const Extended wr = one - (s * s + s * s);
+        Extended ur = wr;
+        Extended ui = wi;
 
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
         for (uint16_t i = 0; i < count; i = static_cast<uint16_t>(i + le)) {
             const uint16_t ip = static_cast<uint16_t>(i + le2);
-            const long double are = x[i].re;
-            const long double bre = x[ip].re;
-            x[i].re = static_cast<float>(are + bre);
-            x[ip].re = static_cast<float>(are - bre);
-            const long double aim = x[i].im;
-            const long double bim = x[ip].im;
-            x[i].im = static_cast<float>(aim + bim);
-            x[ip].im = static_cast<float>(aim - bim);
+            const Extended are = ext_from_float<Extended>(x[i].re);
+            const Extended bre = ext_from_float<Extended>(x[ip].re);
+            x[i].re = ext_to_float(are + bre);
+            x[ip].re = ext_to_float(are - bre);
+            const Extended aim = ext_from_float<Extended>(x[i].im);
+            const Extended bim = ext_from_float<Extended>(x[ip].im);
+            x[i].im = ext_to_float(aim + bim);
+            x[ip].im = ext_to_float(aim - bim);
         }
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
@@ -104,17 +96,17 @@ int16_t reference_complex_fft(ComplexSample* samples, int16_t n, int16_t directi
                 for (uint16_t i = k; i < count; i = static_cast<uint16_t>(i + le)) {
                     const uint16_t ip = static_cast<uint16_t>(i + le2);
                     // The differences stay in extended precision; they are not stored.
-                    const long double tr = static_cast<long double>(x[i].re) - x[ip].re;
-                    const long double ti = static_cast<long double>(x[i].im) - x[ip].im;
-                    x[i].re = static_cast<float>(static_cast<long double>(x[i].re) + x[ip].re);
-                    x[i].im = static_cast<float>(static_cast<long double>(x[i].im) + x[ip].im);
+                    const Extended tr = ext_from_float<Extended>(x[i].re) - ext_from_float<Extended>(x[ip].re);
+                    const Extended ti = ext_from_float<Extended>(x[i].im) - ext_from_float<Extended>(x[ip].im);
+                    x[i].re = ext_to_float(ext_from_float<Extended>(x[i].re) + ext_from_float<Extended>(x[ip].re));
+                    x[i].im = ext_to_float(ext_from_float<Extended>(x[i].im) + ext_from_float<Extended>(x[ip].im));
                     // (tr, ti) times the conjugate of u, rounded once, here, when stored.
-                    x[ip].re = static_cast<float>(ti * ui + ur * tr);
-                    x[ip].im = static_cast<float>(ti * ur - tr * ui);
+                    x[ip].re = ext_to_float(ti * ui + ur * tr);
+                    x[ip].im = ext_to_float(ti * ur - tr * ui);
                 }
                 // Advance the running twiddle; its rounding accumulates in extended.
-                const long double next_ur = ur * wr - ui * wi;
-                const long double next_ui = ui * wr + ur * wi;
+                const Extended next_ur = ur * wr - ui * wi;
+                const Extended next_ui = ui * wr + ur * wi;
                 ur = next_ur;
                 ui = next_ui;
             }

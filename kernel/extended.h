@@ -1,0 +1,108 @@
+// The extended type: the precision of every intermediate, chosen once for the build.
+//
+// Where long double is the x87 extended format and the build does not ask for the
+// software one, it is the hardware's; everywhere else it is SoftX87, the same format in
+// software, so that every build computes the same bits. Code written against the ext_
+// functions below reads the same over both, and one source serves both types.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "softx87/softx87.h"
+
+// True where long double is the x87's 80-bit extended format.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__))
+#define DRAVOLIN_HAVE_HARDWARE_X87 1
+#else
+#define DRAVOLIN_HAVE_HARDWARE_X87 0
+#endif
+
+#if DRAVOLIN_HAVE_HARDWARE_X87 && !defined(DRAVOLIN_SOFT_X87)
+using Extended = long double;
+#else
+using Extended = SoftX87;
+#endif
+
+// True when the build's arithmetic runs in software.
+constexpr bool EXTENDED_IS_SOFTWARE = std::is_same<Extended, SoftX87>::value;
+
+// ---- Exact conversions in, rounded conversions out -----------------------------------
+
+template <class T> T ext_from_float(float value);
+template <class T> T ext_from_double(double value);
+template <class T> T ext_from_int(int64_t value);  // exact for every int64_t
+template <class T> T ext_pi();                     // pi rounded to the type
+
+// ---- The software type ----------------------------------------------------------------
+
+template <> inline SoftX87 ext_from_float<SoftX87>(float value) { return sx_from_float(value); }
+template <> inline SoftX87 ext_from_double<SoftX87>(double value) { return sx_from_double(value); }
+template <> inline SoftX87 ext_from_int<SoftX87>(int64_t value) { return sx_from_int64(value); }
+template <> inline SoftX87 ext_pi<SoftX87>() { return sx_pi(); }
+
+inline float ext_to_float(SoftX87 value) { return sx_to_float(value); }
+inline double ext_to_double(SoftX87 value) { return sx_to_double(value); }
+inline SoftX87 ext_sqrt(SoftX87 value) { return sx_sqrt(value); }
+inline SoftX87 ext_abs(SoftX87 value) { return sx_abs(value); }
+
+// The partial tangent of theta as a ratio ty/tx.
+inline void ext_partial_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx)
+{
+    sx_partial_tangent(theta, ty, tx);
+}
+
+// a + b and a - b of two floats, rounded once to float; a - b unrounded.
+template <class T> float ext_float_sum(float a, float b);
+template <class T> float ext_float_difference(float a, float b);
+template <class T> T ext_wide_difference(float a, float b);
+
+template <> inline float ext_float_sum<SoftX87>(float a, float b) { return sx_float_sum(a, b); }
+template <> inline float ext_float_difference<SoftX87>(float a, float b)
+{
+    return sx_float_difference(a, b);
+}
+template <> inline SoftX87 ext_wide_difference<SoftX87>(float a, float b)
+{
+    return sx_wide_difference(a, b);
+}
+
+// ---- The hardware x87 -------------------------------------------------------------------
+
+#if DRAVOLIN_HAVE_HARDWARE_X87
+template <> inline long double ext_from_float<long double>(float value) { return value; }
+template <> inline long double ext_from_double<long double>(double value) { return value; }
+template <> inline long double ext_from_int<long double>(int64_t value)
+{
+    return static_cast<long double>(value);
+}
+// More digits than the format holds; rounded once, at compile time.
+template <> inline long double ext_pi<long double>() { return 3.141592653589793238462643383279502884197L; }
+
+inline float ext_to_float(long double value) { return static_cast<float>(value); }
+inline double ext_to_double(long double value) { return static_cast<double>(value); }
+inline long double ext_sqrt(long double value) { return std::sqrt(value); }
+inline long double ext_abs(long double value) { return std::fabs(value); }
+
+// tanl yields tan itself, so tx = 1.
+inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)
+{
+    *ty = std::tan(theta);
+    *tx = 1.0L;
+}
+
+template <> inline float ext_float_sum<long double>(float a, float b)
+{
+    return static_cast<float>(static_cast<long double>(a) + b);
+}
+template <> inline float ext_float_difference<long double>(float a, float b)
+{
+    return static_cast<float>(static_cast<long double>(a) - b);
+}
+template <> inline long double ext_wide_difference<long double>(float a, float b)
+{
+    return static_cast<long double>(a) - b;
+}
+#endif
