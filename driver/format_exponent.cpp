@@ -19,7 +19,11 @@ size_t format_exponent(char* out, size_t size, double value, int width, int prec
         std::snprintf(body, sizeof body, "%.*se%c%03d", static_cast<int>(e - raw), raw, e[1],
                       exponent);
     }
-    const int length = std::snprintf(out, size, "%*s", width, body);
-    if (length < 0) return 0;
+    return written_length(std::snprintf(out, size, "%*s", width, body), size);
+}
+
+size_t written_length(int length, size_t size)
+{
+    if (length < 0 || size == 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }

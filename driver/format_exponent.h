@@ -8,3 +8,7 @@
 // the C library's own choice. Right-aligned in width columns. Returns the length
 // written, excluding the terminator; the text is cut to fit size.
 size_t format_exponent(char* out, size_t size, double value, int width, int precision);
+
+// The length of what snprintf wrote into size bytes, given what it returned: the text cut
+// to fit, 0 on an error.
+size_t written_length(int length, size_t size);

@@ -5,14 +5,6 @@
 
 #include "driver/format_exponent.h"
 
-namespace {
-size_t clamp_length(int length, size_t size)
-{
-    if (length < 0) return 0;
-    return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
-}
-}  // namespace
-
 size_t format_accuracy_error(char* out, size_t size, double error_sum, int16_t last_result)
 {
     char figure[32];
@@ -20,7 +12,7 @@ size_t format_accuracy_error(char* out, size_t size, double error_sum, int16_t l
     const int length = std::snprintf(
         out, size, "\nAccuracy error=%s is abnormal, indicates possible malfunction, rc=%d\n",
         figure, static_cast<int>(last_result));
-    return clamp_length(length, size);
+    return written_length(length, size);
 }
 
 size_t format_speed_result(char* out, size_t size, float speed, double time_per_fft)
@@ -28,5 +20,5 @@ size_t format_speed_result(char* out, size_t size, float speed, double time_per_
     const int length = std::snprintf(
         out, size, "SPEED:%8.3f DRAVOLINS.  Time for 1024 point complex FFT:%6.3f seconds.\n",
         static_cast<double>(speed), time_per_fft);
-    return clamp_length(length, size);
+    return written_length(length, size);
 }

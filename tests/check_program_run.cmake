@@ -2,7 +2,8 @@
 # checks it to the byte: the head from HEAD_FILE with the platform's line ends (LINE_END
 # "CRLF" or "LF"), then one result line, exit status 0, nothing from dravolin on standard
 # error.
-#   cmake -DPROGRAM=... -DHEAD_FILE=... -DLINE_END=LF [-DEMULATOR=...] -P check_program_run.cmake
+#   cmake -DPROGRAM=... -DHEAD_FILE=... -DRESULT_LINE_FILE=... -DLINE_END=LF [-DEMULATOR=...]
+#         -P check_program_run.cmake
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/program_run_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ignored arguments
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -30,10 +31,12 @@ if(NOT out_head STREQUAL head)
   message(FATAL_ERROR "the texts differ from the expected head; output:\n${text}")
 endif()
 
-# SPEED:%8.3f DRAVOLINS.  Time for 1024 point complex FFT:%6.3f seconds. and a line end.
+# The result line, as RESULT_LINE_FILE's pattern has it, and a line end.
 string(SUBSTRING "${out}" ${head_length} -1 rest)
 file(READ "${output_file}" text)
-string(REGEX MATCH "SPEED:[ 0-9]*\\.[0-9][0-9][0-9] DRAVOLINS\\.  Time for 1024 point complex FFT:[ 0-9]*\\.[0-9][0-9][0-9] seconds\\." line "${text}")
+file(READ "${RESULT_LINE_FILE}" pattern)
+string(STRIP "${pattern}" pattern)
+string(REGEX MATCH "${pattern}" line "${text}")
 if(NOT line)
   message(FATAL_ERROR "no result line:\n${text}")
 endif()

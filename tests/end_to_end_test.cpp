@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::regex kResultLine(kResultLinePattern);
+const std::regex kResultLine(std::string(kResultLinePattern) + "\n");  // the line and its end
 
 double seconds_since(Clock::time_point start)
 {
