@@ -1,7 +1,8 @@
 # Compiler settings shared by every target. The arithmetic is the product: nothing here
 # may relax IEEE semantics (no -ffast-math, no -Ofast).
 
-# Contracting a*b+c into a fused multiply-add would skip a rounding the design prescribes.
+# Contracting a*b+c into a fused multiply-add would skip a rounding the design prescribes
+# (docs/design.md, "Where values are rounded").
 add_compile_options(-ffp-contract=off)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -2,8 +2,9 @@
 // time it over other types. complex_fft is its instance over the build's Extended.
 //
 // The steps and every operation that produces a value are those of the literal reading
-// (kept as the tests' oracle); only the order of work that is independent, and the way
-// values move, are chosen for speed. Each such choice says why beside it.
+// (kept as the tests' oracle, reference/); only the order of work that is independent,
+// and the way values move, are chosen for speed. Each such choice says why beside it.
+// docs/design.md says which is which.
 #pragma once
 
 #include <cstdint>

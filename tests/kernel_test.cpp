@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(EverySizeBothDirections, KernelAgainstDft,
 class KernelExact : public testing::TestWithParam<Implementation> {};
 
 // Where the exact result is 0, the quarter-turn twiddle (cos(pi/2) computed as
-// 1 - 2 sin^2(pi/4)) leaves a residue that the design bounds at 1e-18 in magnitude.
+// 1 - 2 sin^2(pi/4)) leaves a residue that the design bounds at 1e-18 in magnitude (about 2^-64, one
+// rounding of the extended format near 1).
 constexpr float kZeroResidue = 1e-18f;
 
 TEST_P(KernelExact, FourPointImpulseAtZeroGivesOnesExactly)
