@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, Bits b)
 Bits bits_of(SoftX87 v) { return {v.sign_exponent, v.significand}; }
 
 #if DRAVOLIN_HAVE_HARDWARE_X87
-Bits bits_of(long double v)
+[[maybe_unused]] Bits bits_of(long double v)  // unused where the build computes in software
 {
     Bits b;
     std::memcpy(&b.significand, &v, sizeof b.significand);
