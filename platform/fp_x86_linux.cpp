@@ -3,6 +3,7 @@
 #include <fpu_control.h>
 
 #include "platform/internal/fault_signal_linux.h"
+#include "platform/internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
@@ -28,6 +29,5 @@ void platform_fp_setup()
 
 void platform_fp_checkpoint()
 {
-    // A waiting instruction: raises any x87 fault deferred from the last operation.
-    __asm__ volatile("fwait" ::: "memory");
+    x86_checkpoint();
 }

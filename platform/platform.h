@@ -17,8 +17,9 @@
 void platform_fp_setup();
 
 // A point at which any fault still pending from earlier arithmetic must surface. The
-// x87 unit reports a fault only at its next waiting instruction, and some targets have
-// no traps at all and are checked through their sticky flags here instead.
+// x87 unit reports a fault only at its next waiting instruction, and where a trap is not
+// delivered at all (aarch64 without trapping, an emulator, a binary translator) only the
+// sticky flags show it: every checkpoint reads them too and reports what they name.
 void platform_fp_checkpoint();
 
 // ---- Console ----------------------------------------------------------------------

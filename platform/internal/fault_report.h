@@ -6,5 +6,6 @@
 // flushes and writes, and leaves without running exit handlers.
 [[noreturn]] void platform_fault_report(const char* kind);
 
-// The name of a fault from the exceptions it raised, the most serious first.
+// The name of a fault from the exceptions raised: the one that can have come first
+// (overflow, then division by zero, then invalid operation).
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);
