@@ -1,17 +1,26 @@
-// The floating-point fault report: flush, say what happened, stop.
+// The port layer's own end of a run: flush, say what happened, stop.
 #include "platform/internal/fault_report.h"
 
 #include <cstdlib>
 
 #include "platform/platform.h"
 
-void platform_fault_report(const char* kind)
+void platform_end_run(int status, const char* first, const char* second, const char* third,
+                      const char* fourth, const char* fifth)
 {
     platform_console_flush();
-    platform_error_write("dravolin: floating point fault: ");
-    platform_error_write(kind);
-    platform_error_write("; the run is stopped.\n");
-    std::_Exit(RUN_STATUS_FP_FAULT);
+    platform_error_write(first);
+    platform_error_write(second);
+    platform_error_write(third);
+    platform_error_write(fourth);
+    platform_error_write(fifth);
+    std::_Exit(status);
+}
+
+void platform_fault_report(const char* kind)
+{
+    platform_end_run(RUN_STATUS_FP_FAULT, "dravolin: floating point fault: ", kind,
+                     "; the run is stopped.\n");
 }
 
 // Where only the flags tell, one transform can have raised several, and the name should

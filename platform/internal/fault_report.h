@@ -1,5 +1,13 @@
-// The fault report shared by every platform's trap; private to the port layer.
+// The reports with which the port layer ends a run itself (a floating-point fault, a
+// clock that fails); private to the port layer.
 #pragma once
+
+// Flushes pending standard output, writes the message (its parts in order) on standard
+// error and ends the process with status, without running exit handlers. Safe where
+// the fault report runs, inside a trap handler: it only flushes and writes.
+[[noreturn]] void platform_end_run(int status, const char* first, const char* second = "",
+                                   const char* third = "", const char* fourth = "",
+                                   const char* fifth = "");
 
 // Flushes pending standard output, names the kind of fault on standard error and ends
 // the process with RUN_STATUS_FP_FAULT. Runs inside a trap handler: it only
