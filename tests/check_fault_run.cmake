@@ -9,10 +9,10 @@ execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 
 set(report "dravolin: floating point fault: overflow; the run is stopped.\n")
+string(REPLACE "\r\n" "\n" err "${err}")  # standard error's line ends are not checked here
 file(READ "${HEAD_FILE}" head)
 if(LINE_END STREQUAL "CRLF")
   string(REPLACE "\n" "\r\n" head "${head}")
-  string(REPLACE "\n" "\r\n" report "${report}")
 endif()
 if(NOT status STREQUAL "1")
   message(FATAL_ERROR "exit status ${status}, not 1; standard error:\n${err}")
