@@ -41,7 +41,8 @@ endfunction()
 
 # The port layer's outside world for one binary: dravolin_platform_os, or a test's fake that
 # defines the same functions. Named after the two parts that call into it, so that a
-# static link resolves them.
+# static link resolves them; the time of day first, since a failed clock ends the run
+# through the fault report's code.
 function(dravolin_link_outside_world target world)
-  target_link_libraries(${target} PRIVATE dravolin_platform_fp dravolin_platform_time ${world})
+  target_link_libraries(${target} PRIVATE dravolin_platform_time dravolin_platform_fp ${world})
 endfunction()

@@ -18,11 +18,17 @@ int output_failed()
     return RUN_STATUS_OUTPUT_FAILED;
 }
 
-}  // namespace
-
-int dravolin_run()
+// The two phases, with a stop point between them: a stop requested during the check
+// ends the run before the speed test announces itself.
+bool run_phases()
 {
-    platform_fp_setup();
+    if (!accuracy_check()) return false;
+    platform_stop_point();
+    return speed_measurement();
+}
+
+int run_program()
+{
     platform_clock_start();
     if (!output_open()) {
         platform_error_write("dravolin: standard output is not open\n");
@@ -38,10 +44,21 @@ int dravolin_run()
         return RUN_STATUS_NO_BUFFER;
     }
 
-    const bool written = accuracy_check() && speed_measurement();
+    const bool written = run_phases();
     platform_release(samples);
     samples = nullptr;
 
     if (!written || !output_close()) return output_failed();
     return RUN_STATUS_DONE;
+}
+
+}  // namespace
+
+int dravolin_run()
+{
+    platform_fp_setup();
+    platform_stop_requests_open();
+    const int status = run_program();
+    platform_stop_requests_close();
+    return status;
 }

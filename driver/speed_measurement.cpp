@@ -27,6 +27,7 @@ bool speed_measurement()
         platform_fp_checkpoint();
         last_result = driver_transform(samples, points, FFT_INVERSE);
         platform_fp_checkpoint();
+        platform_stop_point();  // a termination signal noted during the pair acts here
         clock_seconds(&now);
         difference = ext_from_double<Extended>(now) - ext_from_double<Extended>(start_time);
         // The time of day wraps to 0 at midnight: a negative difference crossed it.

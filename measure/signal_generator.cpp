@@ -29,10 +29,19 @@ float test_signal_value(int16_t draw)
     return ext_to_float(value);
 }
 
+namespace {
+// n is a count of points: none at all when it is zero or negative (read as unsigned, -1
+// would be 65535 points, far past any buffer).
+unsigned component_count(int16_t n)
+{
+    return n > 0 ? 2u * static_cast<unsigned>(n) : 0u;
+}
+}  // namespace
+
 void fill_test_signal(ComplexSample* samples, int16_t n)
 {
     test_random_seed(TEST_SEED);
-    const unsigned components = 2u * static_cast<uint16_t>(n);
+    const unsigned components = component_count(n);
     for (unsigned c = 0; c < components; ++c) {
         sample_component(samples, c) = test_signal_value(test_random_next());
     }

@@ -29,4 +29,5 @@ float test_signal_value(int16_t draw);
 
 // Seeds with TEST_SEED and writes components 0 .. 2n-1 of samples in increasing order,
 // one draw each. The caller owns the buffer; components 2n and beyond are not touched.
+// With n zero or negative it writes nothing.
 void fill_test_signal(ComplexSample* samples, int16_t n);

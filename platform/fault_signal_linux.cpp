@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "platform/internal/fault_report.h"
+#include "platform/internal/stop_signal_linux.h"
 
 namespace {
 
@@ -24,8 +25,15 @@ const char* fault_kind(int code)
 
 // The kernel hands a handler a freshly initialised FPU, with the faulting state saved in
 // the signal frame, so the report's own code cannot trap again.
-void on_fault(int, siginfo_t* info, void*)
+void on_fault(int signal_number, siginfo_t* info, void*)
 {
+    // No arithmetic raised a SIGFPE whose code is SI_USER, SI_QUEUE, SI_TKILL or another
+    // of the codes at or below zero: kill, sigqueue or raise sent it. It says nothing of
+    // this machine's arithmetic, so it is a request to stop like SIGTERM.
+    if (info->si_code <= 0) {
+        stop_signal_request(signal_number);
+        return;
+    }
     platform_fault_report(fault_kind(info->si_code));
 }
 

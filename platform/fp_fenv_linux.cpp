@@ -1,7 +1,7 @@
 // Floating-point control for Linux targets other than x86, through <fenv.h>. Trapping is
-// optional there (aarch64 hardware rarely has it, and qemu has none): where the traps
-// cannot be enabled, the checkpoints read the sticky flags instead, so that a fault still
-// ends the run at the same points.
+// optional there (aarch64 hardware rarely has it, and qemu has none), so the checkpoints
+// read the sticky flags as well: where the traps are missing, or enabled but not
+// delivered, a fault still ends the run at the same points.
 #include <fenv.h>
 
 #include "platform/internal/fault_report.h"
@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int UNMASKED = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-bool traps_enabled;
 }  // namespace
 
 void platform_fp_setup()
@@ -20,12 +19,11 @@ void platform_fp_setup()
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
     // There is no precision control: long double is already the widest format there is.
-    traps_enabled = feenableexcept(UNMASKED) != -1 && fegetexcept() == UNMASKED;
+    feenableexcept(UNMASKED);  // where it works, a fault traps where it happens
 }
 
 void platform_fp_checkpoint()
 {
-    if (traps_enabled) return;
     const int raised = fetestexcept(UNMASKED);
     if (raised != 0) {
         platform_fault_report(platform_fault_kind((raised & FE_INVALID) != 0,

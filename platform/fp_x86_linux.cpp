@@ -4,6 +4,7 @@
 
 #include "platform/internal/fault_signal_linux.h"
 #include "platform/internal/fault_report.h"
+#include "platform/internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
@@ -30,6 +31,5 @@ void platform_fp_setup()
 
 void platform_fp_checkpoint()
 {
-    // A waiting instruction: raises any x87 fault deferred from the last operation.
-    __asm__ volatile("fwait" ::: "memory");
+    x86_checkpoint();
 }

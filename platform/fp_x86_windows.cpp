@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/internal/fault_report.h"
+#include "platform/internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
 namespace {
@@ -82,6 +83,5 @@ void platform_fp_setup()
 
 void platform_fp_checkpoint()
 {
-    // A waiting instruction: raises any x87 fault deferred from the last operation.
-    __asm__ volatile("fwait" ::: "memory");
+    x86_checkpoint();
 }

@@ -1,10 +1,12 @@
 // POSIX services: the state of standard output and the raw clocks.
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/internal/local_day_posix.h"
 #include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
@@ -22,19 +24,55 @@ bool platform_stdout_is_char_device()
     return fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-int64_t os_local_day_nanoseconds()
+// A 32-bit time_t runs out in January 2038, after which the wall-clock anchor would be
+// built from a wrapped count: 32-bit builds ask for 64-bit time (_TIME_BITS=64).
+static_assert(sizeof(time_t) >= 8, "a 32-bit time_t ends in 2038: build with -D_TIME_BITS=64");
+
+namespace {
+int clock_errno;
+
+bool clock_failed()
 {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_errno = errno;
+    return false;
+}
+}  // namespace
+
+bool posix_local_day_nanoseconds(int64_t seconds_since_epoch, int64_t nanoseconds, int64_t* out)
+{
+    const time_t instant = static_cast<time_t>(seconds_since_epoch);
     struct tm local;
-    localtime_r(&now.tv_sec, &local);
+    errno = 0;
+    if (localtime_r(&instant, &local) == nullptr) return clock_failed();
     const int64_t seconds = (local.tm_hour * 60LL + local.tm_min) * 60LL + local.tm_sec;
-    return (seconds * 1000000000LL + now.tv_nsec) % NANOSECONDS_PER_DAY;
+    *out = (seconds * 1000000000LL + nanoseconds) % NANOSECONDS_PER_DAY;
+    return true;
 }
 
-int64_t os_steady_nanoseconds()
+bool os_local_day_nanoseconds(int64_t* out)
 {
     struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return clock_failed();
+    return posix_local_day_nanoseconds(now.tv_sec, now.tv_nsec, out);
+}
+
+bool os_steady_nanoseconds(int64_t* out)
+{
+    struct timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return clock_failed();
+    *out = static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return true;
+}
+
+bool os_cpu_nanoseconds(int64_t* out)
+{
+    struct timespec used;
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return clock_failed();
+    *out = static_cast<int64_t>(used.tv_sec) * 1000000000LL + used.tv_nsec;
+    return true;
+}
+
+const char* os_clock_error()
+{
+    return clock_errno != 0 ? std::strerror(clock_errno) : "unknown error";
 }

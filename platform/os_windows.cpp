@@ -1,6 +1,7 @@
 // Windows services: the state of standard output and the raw clocks.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <io.h>
 
@@ -18,21 +19,67 @@ bool platform_stdout_is_char_device()
     return _isatty(_fileno(stdout)) != 0;
 }
 
-int64_t os_local_day_nanoseconds()
+namespace {
+DWORD clock_error_code;
+
+bool clock_failed()
+{
+    clock_error_code = GetLastError();
+    return false;
+}
+
+int64_t nanoseconds_of_ticks(int64_t ticks, int64_t per_second)
+{
+    return ticks / per_second * 1000000000LL + ticks % per_second * 1000000000LL / per_second;
+}
+}  // namespace
+
+// GetLocalTime cannot fail.
+bool os_local_day_nanoseconds(int64_t* out)
 {
     SYSTEMTIME local;
     GetLocalTime(&local);
     const int64_t seconds = (local.wHour * 60LL + local.wMinute) * 60LL + local.wSecond;
-    return (seconds * 1000000000LL + local.wMilliseconds * 1000000LL) % NANOSECONDS_PER_DAY;
+    *out = (seconds * 1000000000LL + local.wMilliseconds * 1000000LL) % NANOSECONDS_PER_DAY;
+    return true;
 }
 
-int64_t os_steady_nanoseconds()
+bool os_steady_nanoseconds(int64_t* out)
 {
     static LARGE_INTEGER frequency;  // fixed at boot; read once
-    if (frequency.QuadPart == 0) QueryPerformanceFrequency(&frequency);
+    if (frequency.QuadPart == 0 && (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0)) {
+        frequency.QuadPart = 0;
+        return clock_failed();
+    }
     LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const int64_t ticks = now.QuadPart;
-    const int64_t per_second = frequency.QuadPart;
-    return ticks / per_second * 1000000000LL + ticks % per_second * 1000000000LL / per_second;
+    if (!QueryPerformanceCounter(&now)) return clock_failed();
+    *out = nanoseconds_of_ticks(now.QuadPart, frequency.QuadPart);
+    return true;
+}
+
+// Kernel and user time together, in 100 ns units.
+bool os_cpu_nanoseconds(int64_t* out)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return clock_failed();
+    const auto units = [](const FILETIME& t) {
+        return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    *out = (units(kernel) + units(user)) * 100;
+    return true;
+}
+
+const char* os_clock_error()
+{
+    static char text[256];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        clock_error_code, 0, text, sizeof text, nullptr);
+    if (length == 0) {
+        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(clock_error_code));
+        return text;
+    }
+    for (DWORD end = length; end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.'); --end) {
+        text[end - 1] = '\0';  // the message's own line end and full stop
+    }
+    return text;
 }

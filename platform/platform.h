@@ -17,9 +17,27 @@
 void platform_fp_setup();
 
 // A point at which any fault still pending from earlier arithmetic must surface. The
-// x87 unit reports a fault only at its next waiting instruction, and some targets have
-// no traps at all and are checked through their sticky flags here instead.
+// x87 unit reports a fault only at its next waiting instruction, and where a trap is not
+// delivered at all (aarch64 without trapping, an emulator, a binary translator) only the
+// sticky flags show it: every checkpoint reads them too and reports what they name.
 void platform_fp_checkpoint();
+
+// ---- Stop requests ----------------------------------------------------------------
+
+// Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP and
+// a SIGFPE that no arithmetic raised (sent by another process) on Linux; Ctrl+C,
+// Ctrl+Break and the closing of the console on Windows. A request is only noted; the run
+// acts on it at its next stop point. A signal ignored when the run began stays ignored.
+void platform_stop_requests_open();
+
+// Acts on a noted stop request, if there is one, and does not return then: flushes
+// pending standard output and ends the process as the request would have (by the same
+// signal, with its default action; on Windows with Ctrl+C's status). A SIGFPE from
+// outside says so on standard error first. Otherwise returns at once.
+void platform_stop_point();
+
+// The end of the run: a last stop point; after it a request ends the process at once.
+void platform_stop_requests_close();
 
 // ---- Console ----------------------------------------------------------------------
 

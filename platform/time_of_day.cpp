@@ -6,29 +6,76 @@
 // "date" shorten, stretch or skew the measurement by an hour. Reading it once and
 // advancing it by a clock that cannot jump keeps every difference real time, while the
 // readings still look like (and wrap like) the local time of day.
+//
+// The loop ends only when the clock has advanced 5 seconds, so a clock that fails or
+// stands still would keep it going for ever. Both end the run here, in the port layer,
+// as a floating-point fault does: a reading is taken at start-up and after every pair,
+// and the same stop at any of them keeps the clock's callers and their arithmetic as
+// they are. A failed read says which clock and why; a clock that stands still is told
+// by the processor time (see check_clock_advances).
+#include "platform/internal/fault_report.h"
 #include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
 namespace {
 int64_t anchor_day_ns;
 int64_t anchor_steady_ns;
+int64_t anchor_cpu_ns;
 bool anchored;
+unsigned readings;  // time-of-day readings since the anchor
 
 constexpr int64_t NS_PER_SECOND = 1000000000LL;
 constexpr int64_t NS_PER_HUNDREDTH = NS_PER_SECOND / 100;
+
+// The processor time is read once every so many readings (one reading a pair): about
+// every 10 ms on a current machine, and a system call of well under a microsecond.
+constexpr unsigned CPU_CHECK_PERIOD = 256;
+
+// How much more processor time than clock time shows a broken clock. One thread cannot
+// use more processor time than real time passes, so on a sound clock the difference
+// never grows past a little accounting noise: Windows counts processor time in 15.6 ms
+// ticks, and a sanitizer's or an emulator's helper threads add their share. Two seconds
+// is far above that noise and still stops a frozen clock after 2 s of work, well
+// before a sound run's 5 s would have ended.
+constexpr int64_t STALL_MARGIN_NS = 2 * NS_PER_SECOND;
+
+int64_t read_clock(bool (*read)(int64_t*), const char* name)
+{
+    int64_t reading = 0;
+    if (!read(&reading)) {
+        platform_end_run(RUN_STATUS_CLOCK_FAILED, "dravolin: cannot read the ", name, ": ",
+                         os_clock_error(), "; the run is stopped.\n");
+    }
+    return reading;
+}
+
+// A clock that stands still (a frozen fake time, a broken virtual clock) or runs slow
+// falls behind the processor time this single-threaded run uses.
+void check_clock_advances(int64_t advanced_ns)
+{
+    const int64_t used_ns = read_clock(os_cpu_nanoseconds, "processor time clock") - anchor_cpu_ns;
+    if (used_ns - advanced_ns >= STALL_MARGIN_NS) {
+        platform_end_run(RUN_STATUS_CLOCK_STALLED,
+                         "dravolin: the clock stands still or runs slow: the run used 2 s more "
+                         "processor time than the clock counted; the run is stopped.\n");
+    }
+}
 }  // namespace
 
 void platform_clock_start()
 {
-    anchor_day_ns = os_local_day_nanoseconds();
-    anchor_steady_ns = os_steady_nanoseconds();
+    anchor_day_ns = read_clock(os_local_day_nanoseconds, "local time of day");
+    anchor_steady_ns = read_clock(os_steady_nanoseconds, "steady clock");
+    anchor_cpu_ns = read_clock(os_cpu_nanoseconds, "processor time clock");
+    readings = 0;
     anchored = true;
 }
 
 void platform_time_of_day(TimeOfDay* out)
 {
     if (!anchored) platform_clock_start();
-    const int64_t advanced = os_steady_nanoseconds() - anchor_steady_ns;
+    const int64_t advanced = read_clock(os_steady_nanoseconds, "steady clock") - anchor_steady_ns;
+    if (++readings % CPU_CHECK_PERIOD == 0) check_clock_advances(advanced);
     const int64_t day_ns = (anchor_day_ns + advanced) % NANOSECONDS_PER_DAY;
     const int64_t whole_seconds = day_ns / NS_PER_SECOND;
     out->hours = static_cast<uint8_t>(whole_seconds / 3600);

@@ -1,5 +1,6 @@
 // The run through its real output text, over a scripted outside world.
 #include <cfenv>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -227,6 +228,68 @@ TEST_P(DriverLoop, EndsAtFiveSecondsOfRealTime)
 
 INSTANTIATE_TEST_SUITE_P(Clocks, DriverLoop, testing::ValuesIn(kLoops),
                          [](const testing::TestParamInfo<LoopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Clocks that fail or stand still -----------------------------------------------
+
+struct ClockFaultCase {
+    const char* name;
+    int64_t steady_step_ns;  // clock time per pair
+    int64_t cpu_step_ns;     // processor time per pair
+    int fail_wall_at;        // the failing read of each clock, -1 for none
+    int fail_steady_at;
+    int fail_cpu_at;
+    int status;
+    const char* report;  // on standard error
+};
+
+const char kStalled[] =
+    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time than "
+    "the clock counted; the run is stopped.";
+
+const ClockFaultCase kClockFaults[] = {
+    // A single thread busy all the time uses processor time as fast as real time passes.
+    {"SoundClockFullyBusy", kMillisecond, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
+    // Processor time short of clock time: a stopped process, a busy machine.
+    {"SoundClockMostlyWaiting", 50 * kMillisecond, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
+    // Processor accounting a tenth ahead stays far within the margin over 5 s.
+    {"ProcessorTimeATenthAhead", 900000, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
+    {"FrozenClock", 0, kMillisecond, -1, -1, -1, RUN_STATUS_CLOCK_STALLED, kStalled},
+    {"ClockAtAThirdOfRealTime", kMillisecond, 3 * kMillisecond, -1, -1, -1, RUN_STATUS_CLOCK_STALLED,
+     kStalled},
+    {"WallClockUnreadable", kMillisecond, kMillisecond, 0, -1, -1, RUN_STATUS_CLOCK_FAILED,
+     "dravolin: cannot read the local time of day: scripted clock failure; the run is stopped."},
+    {"SteadyClockUnreadableAtStartUp", kMillisecond, kMillisecond, -1, 0, -1, RUN_STATUS_CLOCK_FAILED,
+     "dravolin: cannot read the steady clock: scripted clock failure; the run is stopped."},
+    {"SteadyClockFailsInTheLoop", kMillisecond, kMillisecond, -1, 10, -1, RUN_STATUS_CLOCK_FAILED,
+     "dravolin: cannot read the steady clock: scripted clock failure; the run is stopped."},
+    {"ProcessorTimeClockUnreadable", kMillisecond, kMillisecond, -1, -1, 0, RUN_STATUS_CLOCK_FAILED,
+     "dravolin: cannot read the processor time clock: scripted clock failure; the run is stopped."},
+};
+
+void run_with_clocks(const ClockFaultCase& c)
+{
+    fake_os_reset();
+    fake_os.echo_errors = true;
+    fake_os.steady_step_ns = c.steady_step_ns;
+    fake_os.cpu_step_ns = c.cpu_step_ns;
+    fake_os.fail_wall_at = c.fail_wall_at;
+    fake_os.fail_steady_at = c.fail_steady_at;
+    fake_os.fail_cpu_at = c.fail_cpu_at;
+    std::exit(dravolin_run());
+}
+
+class DriverClockDeathTest : public Driver, public testing::WithParamInterface<ClockFaultCase> {};
+
+TEST_P(DriverClockDeathTest, EndsTheRunWithItsOwnStatus)
+{
+    EXPECT_EXIT(run_with_clocks(GetParam()), testing::ExitedWithCode(GetParam().status),
+                GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, DriverClockDeathTest, testing::ValuesIn(kClockFaults),
+                         [](const testing::TestParamInfo<ClockFaultCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -2,12 +2,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -50,26 +53,32 @@ std::string read_file(const std::string& path)
 struct Outcome {
     int status;  // exit status, or -1 when it did not exit normally
     std::string err;
+    int signal_number;  // the signal that ended it, or 0
 };
 
 Outcome finish(pid_t child, int err_fd)
 {
-    Outcome outcome{-1, read_all(err_fd)};
+    Outcome outcome{-1, read_all(err_fd), 0};
     close(err_fd);
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal_number = WTERMSIG(status);
     return outcome;
 }
 
 // Starts the program with standard output on out_fd (or closed when out_fd is -1) and
-// standard error on a pipe whose read end goes to *err_fd.
-pid_t start(int out_fd, int* err_fd)
+// standard error on a pipe whose read end goes to *err_fd, with environment variables
+// ("NAME=value") added.
+pid_t start(int out_fd, int* err_fd, const std::vector<std::string>& environment = {})
 {
     int err_pipe[2];
     if (pipe(err_pipe) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
+        for (const std::string& variable : environment) putenv(strdup(variable.c_str()));
+        const struct rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);  // SIGFPE's default action would write one
         dup2(err_pipe[1], STDERR_FILENO);
         if (out_fd >= 0) {
             dup2(out_fd, STDOUT_FILENO);
@@ -160,6 +169,70 @@ TEST(EndToEnd, ToAFileTheTextArrivesAtTheEnd)
     const std::string text = read_file(path);
     ASSERT_EQ(kHead, text.substr(0, kHead.size()));
     EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
+}
+
+// A run to a file stopped by a signal from another process, well into the timed loop:
+// what it had printed is in the file, and it ended by that signal.
+struct SignalCase {
+    const char* name;
+    int signal_number;
+    const char* report;
+};
+
+const SignalCase kSignals[] = {
+    {"Terminate", SIGTERM, ""},
+    {"FpeSentFromOutside", SIGFPE,
+     "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n"},
+};
+
+class EndToEndSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndToEndSignal, KeepsThePrintedTextAndEndsByTheSignal)
+{
+    const std::string path = testing::TempDir() + "dravolin_signal_" + GetParam().name + ".txt";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    int err_fd = -1;
+    const pid_t child = start(fd, &err_fd);
+    close(fd);
+    ASSERT_GT(child, 0);
+    usleep(1000 * 1000);
+    kill(child, GetParam().signal_number);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(GetParam().signal_number, outcome.signal_number) << "exit status " << outcome.status;
+    EXPECT_EQ(GetParam().report, outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, testing::ValuesIn(kSignals),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// libfaketime with an absolute date and no advancing: every clock reading is the same.
+TEST(EndToEnd, AFrozenClockEndsTheRun)
+{
+    if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
+        GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
+    }
+    const std::string path = testing::TempDir() + "dravolin_frozen_clock.txt";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    int err_fd = -1;
+    const std::string asan_options =
+        std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
+        (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
+    const pid_t child = start(fd, &err_fd,
+                              {"LD_PRELOAD=" DRAVOLIN_FAKETIME_LIB, "FAKETIME=2026-01-01 23:59:58",
+                               asan_options});
+    close(fd);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(5, outcome.status);
+    EXPECT_EQ("dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
+              "than the clock counted; the run is stopped.\n",
+              outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
 }
 
 struct FailureCase {

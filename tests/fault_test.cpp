@@ -104,6 +104,134 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FpFaultDeathTest, testing::ValuesIn(kFaults),
                              return std::string(info.param.name);
                          });
 
+// ---- Where only the flags tell --------------------------------------------------------
+
+// The run's environment with every trap masked again, keeping the flags: a machine on
+// which the trap is not delivered (an emulator, a binary translator), where the
+// checkpoint's reading of the flags is all that stops the run.
+void flags_only(void (*arithmetic)())
+{
+    platform_fp_setup();
+    std::fenv_t held;
+    std::feholdexcept(&held);
+    arithmetic();
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+volatile long double extended_max = LDBL_MAX;
+volatile long double extended_zero = 0;
+volatile long double extended_one = 1;
+volatile double double_max = DBL_MAX;
+volatile double double_zero = 0;
+
+void extended_overflow()
+{
+    volatile long double r = extended_max * 2;
+    (void)r;
+}
+
+void kernel_store_overflow()
+{
+    ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
+    complex_fft(x, 4, FFT_FORWARD);
+}
+
+void invalid_alone()
+{
+    volatile long double r = extended_zero / extended_zero;
+    (void)r;
+}
+
+// An overflow's infinity meets another: the overflow came first.
+void overflow_then_invalid()
+{
+    volatile long double inf = extended_max * 2;
+    volatile long double r = inf - inf;
+    (void)r;
+}
+
+// A division by zero's infinity times zero: the division came first.
+void division_then_invalid()
+{
+    volatile long double inf = extended_one / extended_zero;
+    volatile long double r = inf * extended_zero;
+    (void)r;
+}
+
+// 1 / inf is 0, and a division by that 0: the overflow came first.
+void overflow_then_division()
+{
+    volatile long double inf = extended_max * 2;
+    volatile long double zero = extended_one / inf;
+    volatile long double r = extended_one / zero;
+    (void)r;
+}
+
+void all_three()
+{
+    overflow_then_division();
+    invalid_alone();
+}
+
+// double arithmetic: SSE on x86-64 (MXCSR), the x87 on 32-bit x86.
+void double_division_by_zero()
+{
+    volatile double r = 1.0 / double_zero;
+    (void)r;
+}
+
+void double_overflow_then_extended_invalid()
+{
+    volatile double r = double_max * 2;
+    (void)r;
+    invalid_alone();
+}
+
+void masked_kinds()
+{
+    volatile long double tiny = LDBL_MIN;
+    volatile long double r = tiny * tiny / 3;  // underflow and inexact
+    (void)r;
+}
+
+struct FlagCase {
+    const char* name;
+    void (*arithmetic)();
+    const char* report;  // null: nothing to report, the run goes on
+};
+
+const FlagCase kFlagCases[] = {
+    {"ExtendedOverflow", extended_overflow, "floating point fault: overflow;"},
+    {"KernelOverflowsOnStore", kernel_store_overflow, "floating point fault: overflow;"},
+    {"InvalidAlone", invalid_alone, "floating point fault: invalid operation;"},
+    {"OverflowThenInvalid", overflow_then_invalid, "floating point fault: overflow;"},
+    {"DivisionByZeroThenInvalid", division_then_invalid, "floating point fault: division by zero;"},
+    {"OverflowThenDivisionByZero", overflow_then_division, "floating point fault: overflow;"},
+    {"AllThree", all_three, "floating point fault: overflow;"},
+    {"DoubleDivisionByZero", double_division_by_zero, "floating point fault: division by zero;"},
+    {"DoubleOverflowThenExtendedInvalid", double_overflow_then_extended_invalid,
+     "floating point fault: overflow;"},
+    {"MaskedKindsOnly", masked_kinds, nullptr},
+};
+
+class FpFlagsDeathTest : public testing::TestWithParam<FlagCase> {};
+
+TEST_P(FpFlagsDeathTest, CheckpointNamesTheKindATrapWouldHaveNamed)
+{
+    const FlagCase& c = GetParam();
+    if (c.report == nullptr) {
+        EXPECT_EXIT(flags_only(c.arithmetic), testing::ExitedWithCode(0), "");
+    } else {
+        EXPECT_EXIT(flags_only(c.arithmetic), testing::ExitedWithCode(RUN_STATUS_FP_FAULT), c.report);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FpFlagsDeathTest, testing::ValuesIn(kFlagCases),
+                         [](const testing::TestParamInfo<FlagCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 std::string flush_path;
 
 void fault_with_output_pending()

@@ -1,5 +1,6 @@
 // The test signal: the fixed generator, its components and the fill.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,23 +80,34 @@ TEST(TestSignalValue, EveryDrawLiesInRangeAndNoneIsZero)
     EXPECT_GT(test_signal_value(41), -0.5f);
 }
 
-class FillTestSignal : public testing::TestWithParam<int16_t> {};
+struct FillCase {
+    int16_t n;
+    unsigned components;  // how many the fill writes
+};
+
+// A count of zero or less is no points at all.
+const FillCase kFills[] = {
+    {1, 2}, {4, 8}, {64, 128}, {1024, 2048}, {0, 0}, {-1, 0}, {-1024, 0}, {INT16_MIN, 0},
+};
+
+class FillTestSignal : public testing::TestWithParam<FillCase> {};
 
 TEST_P(FillTestSignal, WritesExactlyTwoNComponentsFromTheSeededSequence)
 {
-    const int16_t n = GetParam();
+    const FillCase c = GetParam();
     const float untouched = 7.0f;
-    std::vector<ComplexSample> buffer(1024 + 1, ComplexSample{untouched, untouched});
+    // Room for the 65535 points that a negative count read as unsigned would reach.
+    std::vector<ComplexSample> buffer(65536, ComplexSample{untouched, untouched});
     test_random_seed(999);  // the fill must seed for itself
-    fill_test_signal(buffer.data(), n);
+    fill_test_signal(buffer.data(), c.n);
 
     test_random_seed(TEST_SEED);
-    for (unsigned c = 0; c < 2u * 1025u; ++c) {
-        const float want = c < 2u * n ? test_signal_value(test_random_next()) : untouched;
-        ASSERT_EQ(want, sample_component(buffer.data(), c)) << "component " << c;
+    for (unsigned i = 0; i < 2u * buffer.size(); ++i) {
+        const float want = i < c.components ? test_signal_value(test_random_next()) : untouched;
+        ASSERT_EQ(want, sample_component(buffer.data(), i)) << "component " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FillTestSignal, testing::Values(1, 4, 64, 1024));
+INSTANTIATE_TEST_SUITE_P(Sizes, FillTestSignal, testing::ValuesIn(kFills));
 
 }  // namespace

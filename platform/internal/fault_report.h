@@ -1,5 +1,13 @@
-// The fault report shared by every platform's trap; private to the port layer.
+// The reports with which the port layer ends a run itself (a floating-point fault, a
+// clock that fails); private to the port layer.
 #pragma once
+
+// Flushes pending standard output, writes the message (its parts in order) on standard
+// error and ends the process with status, without running exit handlers. Safe where
+// the fault report runs, inside a trap handler: it only flushes and writes.
+[[noreturn]] void platform_end_run(int status, const char* first, const char* second = "",
+                                   const char* third = "", const char* fourth = "",
+                                   const char* fifth = "");
 
 // Flushes pending standard output, names the kind of fault on standard error and ends
 // the process with RUN_STATUS_FP_FAULT. Runs inside a trap handler: it only
@@ -10,5 +18,6 @@
 // platform_fp_setup calls it: the build may compute in software on any machine.
 void install_soft_x87_trap();
 
-// The name of a fault from the exceptions it raised, the most serious first.
+// The name of a fault from the exceptions raised: the one that can have come first
+// (overflow, then division by zero, then invalid operation).
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);

@@ -5,8 +5,17 @@
 
 constexpr int64_t NANOSECONDS_PER_DAY = 86400LL * 1000000000LL;
 
+// Each raw clock stores its reading through out and returns true, or returns false when
+// the clock could not be read; os_clock_error then says why.
+
 // The local wall-clock time of day, in nanoseconds since local midnight.
-int64_t os_local_day_nanoseconds();
+bool os_local_day_nanoseconds(int64_t* out);
 
 // A steady clock in nanoseconds from an arbitrary origin: it never steps back or jumps.
-int64_t os_steady_nanoseconds();
+bool os_steady_nanoseconds(int64_t* out);
+
+// The processor time this process has used, in nanoseconds from an arbitrary origin.
+bool os_cpu_nanoseconds(int64_t* out);
+
+// Why the last raw clock read failed, as readable text.
+const char* os_clock_error();

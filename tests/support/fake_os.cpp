@@ -1,6 +1,7 @@
 // The scripted outside world behind tests/support/fake_os.h.
 #include "tests/support/fake_os.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/internal/os_clock.h"
@@ -18,6 +19,9 @@ void fake_os_reset()
     fake_os.wall_day_ns = fake_day_ns(10, 0, 0, 0);
     fake_os.steady_ns = 1000000000000LL;
     fake_os.steady_step_ns = 50000000LL;
+    fake_os.fail_wall_at = -1;
+    fake_os.fail_steady_at = -1;
+    fake_os.fail_cpu_at = -1;
 }
 
 int64_t fake_day_ns(int hours, int minutes, int seconds, int hundredths)
@@ -61,6 +65,7 @@ const char* platform_console_error()
 void platform_error_write(const char* text)
 {
     fake_os.errors += text;
+    if (fake_os.echo_errors) std::fputs(text, stderr);
 }
 
 void* platform_alloc_zeroed(size_t count, size_t size)
@@ -76,17 +81,33 @@ void platform_release(void* block)
     std::free(block);
 }
 
-int64_t os_local_day_nanoseconds()
+bool os_local_day_nanoseconds(int64_t* out)
 {
+    if (fake_os.wall_reads == fake_os.fail_wall_at) return false;
     const int64_t reading = fake_os.wall_day_ns + (fake_os.wall_reads > 0 ? fake_os.wall_jump_ns : 0);
     ++fake_os.wall_reads;
-    return ((reading % NANOSECONDS_PER_DAY) + NANOSECONDS_PER_DAY) % NANOSECONDS_PER_DAY;
+    *out = ((reading % NANOSECONDS_PER_DAY) + NANOSECONDS_PER_DAY) % NANOSECONDS_PER_DAY;
+    return true;
 }
 
-int64_t os_steady_nanoseconds()
+bool os_steady_nanoseconds(int64_t* out)
 {
+    if (fake_os.steady_reads++ == fake_os.fail_steady_at) return false;
     fake_os.delivered_at_steady_read.push_back(fake_os.delivered.size());
-    const int64_t reading = fake_os.steady_ns;
+    *out = fake_os.steady_ns;
     fake_os.steady_ns += fake_os.steady_step_ns;
-    return reading;
+    fake_os.cpu_ns += fake_os.cpu_step_ns;
+    return true;
+}
+
+bool os_cpu_nanoseconds(int64_t* out)
+{
+    if (fake_os.cpu_reads++ == fake_os.fail_cpu_at) return false;
+    *out = fake_os.cpu_ns;
+    return true;
+}
+
+const char* os_clock_error()
+{
+    return "scripted clock failure";
 }

@@ -25,19 +25,32 @@ struct FakeOs {
     int releases;
 
     // Clocks. The wall clock reads wall_day_ns once, then wall_day_ns + wall_jump_ns:
-    // a step of the system time. The steady clock advances by steady_step_ns per read.
+    // a step of the system time. The steady clock advances by steady_step_ns per read;
+    // the processor time clock by cpu_step_ns at each steady read too (one read a pair:
+    // a pair's work), whenever it is read itself.
     int64_t wall_day_ns;
     int64_t wall_jump_ns;
     int64_t steady_ns;
     int64_t steady_step_ns;
+    int64_t cpu_ns;
+    int64_t cpu_step_ns;
     int wall_reads;
+    int steady_reads;
+    int cpu_reads;
     std::vector<size_t> delivered_at_steady_read;  // delivered.size() at each steady read
+    // The read (0-based) of each clock that fails; -1 for none.
+    int fail_wall_at;
+    int fail_steady_at;
+    int fail_cpu_at;
+
+    // Standard error is copied to the real one too: a death test's child shows it there.
+    bool echo_errors;
 };
 
 extern FakeOs fake_os;
 
 // Back to a quiet world: output open, a file, nothing fails, clocks at 10:00:00.00
-// advancing 50 ms per steady read.
+// advancing 50 ms per steady read, no processor time used.
 void fake_os_reset();
 
 // Nanoseconds since midnight of a time of day.

@@ -1,0 +1,40 @@
+// The checkpoint of the x86 ports: the x87 unit's deferred fault, then the sticky flags of
+// both units; private to the port layer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/internal/fault_report.h"
+
+// The unmasked exceptions, at the same bits in the x87 status word and in MXCSR.
+constexpr unsigned X86_INVALID = 0x01;
+constexpr unsigned X86_DIVISION_BY_ZERO = 0x04;
+constexpr unsigned X86_OVERFLOW = 0x08;
+constexpr unsigned X86_UNMASKED = X86_INVALID | X86_DIVISION_BY_ZERO | X86_OVERFLOW;
+
+// Where the hardware traps, an unmasked fault never leaves its flag set for long: the
+// x87 unit traps at its next waiting instruction (the fwait below at the latest), SSE at
+// once. Where the trap is not delivered (qemu's user-mode emulator, binary translators)
+// the flags are all there is, so every checkpoint reads them: two non-waiting stores of
+// a few cycles each, against a transform of some 20 microseconds.
+inline void x86_checkpoint()
+{
+    __asm__ volatile("fwait" ::: "memory");
+    uint16_t status;
+    __asm__ volatile("fnstsw %0" : "=am"(status));
+    unsigned raised = status;
+#if defined(__SSE__)
+    // float and double arithmetic runs on SSE (always on x86-64); a 32-bit build without
+    // SSE does all of it on the x87 unit and may run where MXCSR does not exist.
+    uint32_t mxcsr;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    raised |= mxcsr;
+#endif
+    raised &= X86_UNMASKED;
+    if (raised != 0) {
+        __asm__ volatile("fnclex");  // or the report's own x87 code could trap on them
+        platform_fault_report(platform_fault_kind((raised & X86_INVALID) != 0,
+                                                  (raised & X86_DIVISION_BY_ZERO) != 0,
+                                                  (raised & X86_OVERFLOW) != 0));
+    }
+}

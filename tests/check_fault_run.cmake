@@ -1,0 +1,28 @@
+# Runs the program whose transform overflows in the timed loop (through EMULATOR, if
+# set) with standard output to a file, and checks the fault report: exit status 1, the
+# overflow named on standard error, and everything printed before it kept, to the byte.
+#   cmake -DPROGRAM=... -DHEAD_FILE=... -DLINE_END=LF [-DEMULATOR=...] -P check_fault_run.cmake
+get_filename_component(name "${PROGRAM}" NAME_WE)
+string(MAKE_C_IDENTIFIER "${EMULATOR}" emulator_id)
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_${emulator_id}_output.txt")
+execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+                OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
+
+set(report "dravolin: floating point fault: overflow; the run is stopped.\n")
+string(REPLACE "\r\n" "\n" err "${err}")  # standard error's line ends are not checked here
+file(READ "${HEAD_FILE}" head)
+if(LINE_END STREQUAL "CRLF")
+  string(REPLACE "\n" "\r\n" head "${head}")
+endif()
+if(NOT status STREQUAL "1")
+  message(FATAL_ERROR "exit status ${status}, not 1; standard error:\n${err}")
+endif()
+if(NOT err STREQUAL report)
+  message(FATAL_ERROR "standard error is not the overflow report:\n${err}")
+endif()
+file(READ "${output_file}" out HEX)
+string(HEX "${head}" head_hex)
+if(NOT out STREQUAL head_hex)
+  file(READ "${output_file}" text)
+  message(FATAL_ERROR "standard output is not the text printed before the fault:\n${text}")
+endif()
