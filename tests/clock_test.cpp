@@ -33,7 +33,7 @@ TEST_P(ClockSecondsOf, IsTheSumOfTheFields)
 
 INSTANTIATE_TEST_SUITE_P(Readings, ClockSecondsOf, testing::ValuesIn(kReadings));
 
-TEST(ClockSecondsOf, ReadingJustAfterMidnightIsSmallerThanJustBefore)
+TEST(ClockSecondsAtMidnight, ReadingJustAfterIsSmallerThanJustBefore)
 {
     const TimeOfDay before = {23, 59, 59, 99};
     const TimeOfDay after = {0, 0, 0, 0};
@@ -87,18 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Readings, PlatformTimeOfDay, testing::ValuesIn(kTimesOf
                              return std::string(info.param.name);
                          });
 
-TEST(ClockSeconds, ReadsThePlatformTimeOfDay)
+// The steady clock moves 4 ms per reading from 01:02:03.04 exactly: the first two
+// readings fall in the same hundredth, the third in the next.
+TEST(ClockSeconds, ReadsThePlatformTimeOfDayInWholeHundredths)
 {
     fake_os_reset();
     fake_os.wall_day_ns = fake_day_ns(1, 2, 3, 4);
-    fake_os.steady_step_ns = 0;
+    fake_os.steady_step_ns = 4000000;
     platform_clock_start();
-    double reading = -1;
-    clock_seconds(&reading);
-    EXPECT_EQ(3723.04, reading);
-    double again = -1;
-    clock_seconds(&again);
-    EXPECT_EQ(0.0, again - reading);  // two readings within one hundredth are equal
+    double first = -1, second = -1, third = -1;
+    clock_seconds(&first);   // +4 ms
+    clock_seconds(&second);  // +8 ms
+    clock_seconds(&third);   // +12 ms
+    EXPECT_EQ(3723.04, first);
+    EXPECT_EQ(0.0, second - first);  // two readings within one hundredth are equal
+    EXPECT_EQ(3723.05, third);
 }
 
 }  // namespace

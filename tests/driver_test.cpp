@@ -115,7 +115,7 @@ TEST_F(Driver, MissingBufferRunsNoPhase)
     fake_os.fail_allocation = true;
     EXPECT_EQ(RUN_STATUS_NO_BUFFER, dravolin_run());
     EXPECT_EQ(kBanner, output());
-    EXPECT_NE(std::string::npos, fake_os.errors.find("sample buffer")) << fake_os.errors;
+    EXPECT_EQ("dravolin: cannot obtain the 8192-byte sample buffer: out of memory\n", fake_os.errors);
     EXPECT_EQ(0, fake_os.releases);
 }
 
@@ -125,7 +125,7 @@ TEST_F(Driver, ClosedOutputRunsNothing)
     EXPECT_EQ(RUN_STATUS_OUTPUT_FAILED, dravolin_run());
     EXPECT_EQ(0, fake_os.writes);
     EXPECT_EQ(0, fake_os.allocations);
-    EXPECT_NE(std::string::npos, fake_os.errors.find("standard output")) << fake_os.errors;
+    EXPECT_EQ("dravolin: standard output is not open\n", fake_os.errors);
 }
 
 // The five messages are writes 0..4; a failed one stops the run there and is reported.

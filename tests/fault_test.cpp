@@ -20,6 +20,12 @@
 
 namespace {
 
+// The whole fault report as a death test's pattern: its line end is CRLF on Windows.
+std::string fault_report_line(const char* kind)
+{
+    return std::string("^dravolin: floating point fault: ") + kind + "; the run is stopped\\.\r?\n$";
+}
+
 // Each statement runs in a forked child, so the parent's environment is never touched.
 
 using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
@@ -73,22 +79,22 @@ void double_divides_by_zero()
 struct FaultCase {
     const char* name;
     void (*raise)();
-    const char* report;
+    const char* report;  // the kind the report names
 };
 
 const FaultCase kFaults[] = {
-    {"KernelOverflowsOnStore", kernel_overflows<complex_fft>, "floating point fault: overflow"},
+    {"KernelOverflowsOnStore", kernel_overflows<complex_fft>, "overflow"},
     {"KernelSubtractsInfinities", kernel_meets_infinities<complex_fft>,
-     "floating point fault: invalid operation"},
+     "invalid operation"},
     {"ExtendedDivisionByZero", extended_divides_by_zero<Extended>,
-     "floating point fault: division by zero"},
-    {"DoubleDivisionByZero", double_divides_by_zero, "floating point fault: division by zero"},
+     "division by zero"},
+    {"DoubleDivisionByZero", double_divides_by_zero, "division by zero"},
     {"SoftwareKernelOverflowsOnStore", kernel_overflows<complex_fft_software_x87>,
-     "floating point fault: overflow"},
+     "overflow"},
     {"SoftwareKernelSubtractsInfinities", kernel_meets_infinities<complex_fft_software_x87>,
-     "floating point fault: invalid operation"},
+     "invalid operation"},
     {"SoftwareDivisionByZero", extended_divides_by_zero<SoftX87>,
-     "floating point fault: division by zero"},
+     "division by zero"},
 };
 
 class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
@@ -96,7 +102,7 @@ class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(FpFaultDeathTest, EndsTheRunNamingTheKind)
 {
     EXPECT_EXIT(GetParam().raise(), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
-                GetParam().report);
+                fault_report_line(GetParam().report));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FpFaultDeathTest, testing::ValuesIn(kFaults),
@@ -202,16 +208,16 @@ struct FlagCase {
 };
 
 const FlagCase kFlagCases[] = {
-    {"ExtendedOverflow", extended_overflow, "floating point fault: overflow;"},
-    {"KernelOverflowsOnStore", kernel_store_overflow, "floating point fault: overflow;"},
-    {"InvalidAlone", invalid_alone, "floating point fault: invalid operation;"},
-    {"OverflowThenInvalid", overflow_then_invalid, "floating point fault: overflow;"},
-    {"DivisionByZeroThenInvalid", division_then_invalid, "floating point fault: division by zero;"},
-    {"OverflowThenDivisionByZero", overflow_then_division, "floating point fault: overflow;"},
-    {"AllThree", all_three, "floating point fault: overflow;"},
-    {"DoubleDivisionByZero", double_division_by_zero, "floating point fault: division by zero;"},
+    {"ExtendedOverflow", extended_overflow, "overflow"},
+    {"KernelOverflowsOnStore", kernel_store_overflow, "overflow"},
+    {"InvalidAlone", invalid_alone, "invalid operation"},
+    {"OverflowThenInvalid", overflow_then_invalid, "overflow"},
+    {"DivisionByZeroThenInvalid", division_then_invalid, "division by zero"},
+    {"OverflowThenDivisionByZero", overflow_then_division, "overflow"},
+    {"AllThree", all_three, "overflow"},
+    {"DoubleDivisionByZero", double_division_by_zero, "division by zero"},
     {"DoubleOverflowThenExtendedInvalid", double_overflow_then_extended_invalid,
-     "floating point fault: overflow;"},
+     "overflow"},
     {"MaskedKindsOnly", masked_kinds, nullptr},
 };
 
@@ -223,7 +229,8 @@ TEST_P(FpFlagsDeathTest, CheckpointNamesTheKindATrapWouldHaveNamed)
     if (c.report == nullptr) {
         EXPECT_EXIT(flags_only(c.arithmetic), testing::ExitedWithCode(0), "");
     } else {
-        EXPECT_EXIT(flags_only(c.arithmetic), testing::ExitedWithCode(RUN_STATUS_FP_FAULT), c.report);
+        EXPECT_EXIT(flags_only(c.arithmetic), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
+                    fault_report_line(c.report));
     }
 }
 
@@ -242,13 +249,13 @@ void fault_with_output_pending()
     kernel_overflows<complex_fft>();
 }
 
-TEST(FpFaultDeathTest, PendingStandardOutputIsFlushedFirst)
+TEST(FpReportDeathTest, PendingStandardOutputIsFlushedFirst)
 {
     flush_path = testing::TempDir() + "dravolin_fault_flush.txt";
     const std::string& path = flush_path;
     std::remove(path.c_str());
     EXPECT_EXIT(fault_with_output_pending(), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
-                "overflow");
+                fault_report_line("overflow"));
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
@@ -282,12 +289,12 @@ void masked_kinds_only()
     std::exit(0);
 }
 
-TEST(FpFaultDeathTest, StaleFlagsDoNotTrapOnceUnmasked)
+TEST(FpMaskDeathTest, StaleFlagsDoNotTrapOnceUnmasked)
 {
     EXPECT_EXIT(stale_flags_then_arithmetic(), testing::ExitedWithCode(0), "");
 }
 
-TEST(FpFaultDeathTest, MaskedKindsDoNotTrap)
+TEST(FpMaskDeathTest, MaskedKindsDoNotTrap)
 {
     EXPECT_EXIT(masked_kinds_only(), testing::ExitedWithCode(0), "");
 }
@@ -300,10 +307,24 @@ void check_control_words()
     _FPU_GETCW(cw);
     const fpu_control_t want = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_DM | _FPU_MASK_UM | _FPU_MASK_PM;
     const fpu_control_t relevant = 0x0F3F;  // rounding, precision and the six masks
-    const bool x87 = (cw & relevant) == want;
-    const bool sse = fegetexcept() == (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    const bool rounding = std::fegetround() == FE_TONEAREST;
-    std::exit(x87 && sse && rounding ? 0 : 10);
+    const int unmasked = fegetexcept();
+    const int rounding = std::fegetround();
+    bool right = true;
+    if ((cw & relevant) != want) {
+        std::fprintf(stderr, "x87 control word %#06x, want %#06x in %#06x\n", static_cast<unsigned>(cw),
+                     static_cast<unsigned>(want), static_cast<unsigned>(relevant));
+        right = false;
+    }
+    if (unmasked != (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) {
+        std::fprintf(stderr, "SSE exceptions unmasked %#x, want invalid, division by zero, overflow\n",
+                     static_cast<unsigned>(unmasked));
+        right = false;
+    }
+    if (rounding != FE_TONEAREST) {
+        std::fprintf(stderr, "rounding mode %d, want to nearest\n", rounding);
+        right = false;
+    }
+    std::exit(right ? 0 : 1);  // what was wrong is on standard error, which the test shows
 }
 
 TEST(FpEnvironmentDeathTest, X87ControlWordAndSseMasks)

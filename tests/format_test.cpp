@@ -36,7 +36,7 @@ TEST_P(FormatExponent, WritesThreeExponentDigitsInTenColumns)
 
 INSTANTIATE_TEST_SUITE_P(Values, FormatExponent, testing::ValuesIn(kExponents));
 
-TEST(FormatExponent, CutsToTheGivenSize)
+TEST(FormatExponentBuffer, CutsToTheGivenSize)
 {
     char out[6];
     EXPECT_EQ(5u, format_exponent(out, sizeof out, 2.26e-6, 10, 2));

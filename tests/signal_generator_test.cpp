@@ -16,13 +16,19 @@ TEST(TestRandom, FirstDrawsAfterSeedingWithOne)
     for (int16_t draw : want) EXPECT_EQ(draw, test_random_next());
 }
 
+// Whatever the state was, seeding replaces all 32 bits of it: the sequence that follows
+// depends on the seed alone.
 TEST(TestRandom, SeedSetsTheWholeStateWithUpperBitsZero)
 {
+    std::vector<int16_t> after_junk, after_zero;
     test_random_state.value = 0xDEADBEEFu;
     test_random_seed(0xFFFFu);
     EXPECT_EQ(0x0000FFFFu, test_random_state.value);
-    test_random_next();
-    EXPECT_EQ(0xFFFFu * 214013u + 2531011u, test_random_state.value);
+    for (int i = 0; i < 8; ++i) after_junk.push_back(test_random_next());
+    test_random_state.value = 0;
+    test_random_seed(0xFFFFu);
+    for (int i = 0; i < 8; ++i) after_zero.push_back(test_random_next());
+    EXPECT_EQ(after_zero, after_junk);
 }
 
 TEST(TestRandom, SameSeedSameSequence)
@@ -52,12 +58,16 @@ struct ValueCase {
     float value;
 };
 
+// Exact floats: the two ends, the first draw after TEST_SEED, the two nearest zero (from
+// either side, equal in magnitude) and the two next to the ends.
 const ValueCase kValues[] = {
     {0, -0.5f},
     {32767, 0.5f},
-    {41, static_cast<float>(41.0L / 32767.0L - 0.5L)},
-    {16383, static_cast<float>(16383.0L / 32767.0L - 0.5L)},
-    {16384, static_cast<float>(16384.0L / 32767.0L - 0.5L)},
+    {41, -0x1.feb7fep-2f},
+    {16383, -0x1.0002p-16f},
+    {16384, 0x1.0002p-16f},
+    {1, -0x1.fff8p-2f},
+    {32766, 0x1.fff8p-2f},
 };
 
 class TestSignalValue : public testing::TestWithParam<ValueCase> {};
@@ -69,7 +79,7 @@ TEST_P(TestSignalValue, IsTheDrawScaledAndCentred)
 
 INSTANTIATE_TEST_SUITE_P(Draws, TestSignalValue, testing::ValuesIn(kValues));
 
-TEST(TestSignalValue, EveryDrawLiesInRangeAndNoneIsZero)
+TEST(TestSignalRange, EveryDrawLiesInRangeAndNoneIsZero)
 {
     for (int draw = 0; draw <= 32767; ++draw) {
         const float v = test_signal_value(static_cast<int16_t>(draw));
@@ -77,7 +87,6 @@ TEST(TestSignalValue, EveryDrawLiesInRangeAndNoneIsZero)
         ASSERT_LE(v, 0.5f) << draw;
         ASSERT_NE(v, 0.0f) << draw;
     }
-    EXPECT_GT(test_signal_value(41), -0.5f);
 }
 
 struct FillCase {
