@@ -45,7 +45,7 @@ bool posix_local_day_nanoseconds(int64_t seconds_since_epoch, int64_t nanosecond
     errno = 0;
     if (localtime_r(&instant, &local) == nullptr) return clock_failed();
     const int64_t seconds = (local.tm_hour * 60LL + local.tm_min) * 60LL + local.tm_sec;
-    *out = (seconds * 1000000000LL + nanoseconds) % NANOSECONDS_PER_DAY;
+    *out = (seconds * NANOSECONDS_PER_SECOND + nanoseconds) % NANOSECONDS_PER_DAY;
     return true;
 }
 
@@ -60,7 +60,7 @@ bool os_steady_nanoseconds(int64_t* out)
 {
     struct timespec now;
     if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return clock_failed();
-    *out = static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    *out = static_cast<int64_t>(now.tv_sec) * NANOSECONDS_PER_SECOND + now.tv_nsec;
     return true;
 }
 
@@ -68,7 +68,7 @@ bool os_cpu_nanoseconds(int64_t* out)
 {
     struct timespec used;
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return clock_failed();
-    *out = static_cast<int64_t>(used.tv_sec) * 1000000000LL + used.tv_nsec;
+    *out = static_cast<int64_t>(used.tv_sec) * NANOSECONDS_PER_SECOND + used.tv_nsec;
     return true;
 }
 

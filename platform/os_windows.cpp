@@ -30,7 +30,7 @@ bool clock_failed()
 
 int64_t nanoseconds_of_ticks(int64_t ticks, int64_t per_second)
 {
-    return ticks / per_second * 1000000000LL + ticks % per_second * 1000000000LL / per_second;
+    return ticks / per_second * NANOSECONDS_PER_SECOND + ticks % per_second * NANOSECONDS_PER_SECOND / per_second;
 }
 }  // namespace
 
@@ -40,7 +40,7 @@ bool os_local_day_nanoseconds(int64_t* out)
     SYSTEMTIME local;
     GetLocalTime(&local);
     const int64_t seconds = (local.wHour * 60LL + local.wMinute) * 60LL + local.wSecond;
-    *out = (seconds * 1000000000LL + local.wMilliseconds * 1000000LL) % NANOSECONDS_PER_DAY;
+    *out = (seconds * NANOSECONDS_PER_SECOND + local.wMilliseconds * 1000000LL) % NANOSECONDS_PER_DAY;
     return true;
 }
 

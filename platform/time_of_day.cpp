@@ -24,8 +24,7 @@ int64_t anchor_cpu_ns;
 bool anchored;
 unsigned readings;  // time-of-day readings since the anchor
 
-constexpr int64_t NS_PER_SECOND = 1000000000LL;
-constexpr int64_t NS_PER_HUNDREDTH = NS_PER_SECOND / 100;
+constexpr int64_t NS_PER_HUNDREDTH = NANOSECONDS_PER_SECOND / 100;
 
 // The processor time is read once every so many readings (one reading a pair): about
 // every 10 ms on a current machine, and a system call of well under a microsecond.
@@ -37,7 +36,7 @@ constexpr unsigned CPU_CHECK_PERIOD = 256;
 // ticks, and a sanitizer's or an emulator's helper threads add their share. Two seconds
 // is far above that noise and still stops a frozen clock after 2 s of work, well
 // before a sound run's 5 s would have ended.
-constexpr int64_t STALL_MARGIN_NS = 2 * NS_PER_SECOND;
+constexpr int64_t STALL_MARGIN_NS = 2 * NANOSECONDS_PER_SECOND;
 
 int64_t read_clock(bool (*read)(int64_t*), const char* name)
 {
@@ -77,9 +76,9 @@ void platform_time_of_day(TimeOfDay* out)
     const int64_t advanced = read_clock(os_steady_nanoseconds, "steady clock") - anchor_steady_ns;
     if (++readings % CPU_CHECK_PERIOD == 0) check_clock_advances(advanced);
     const int64_t day_ns = (anchor_day_ns + advanced) % NANOSECONDS_PER_DAY;
-    const int64_t whole_seconds = day_ns / NS_PER_SECOND;
+    const int64_t whole_seconds = day_ns / NANOSECONDS_PER_SECOND;
     out->hours = static_cast<uint8_t>(whole_seconds / 3600);
     out->minutes = static_cast<uint8_t>(whole_seconds / 60 % 60);
     out->seconds = static_cast<uint8_t>(whole_seconds % 60);
-    out->hundredths = static_cast<uint8_t>(day_ns % NS_PER_SECOND / NS_PER_HUNDREDTH);
+    out->hundredths = static_cast<uint8_t>(day_ns % NANOSECONDS_PER_SECOND / NS_PER_HUNDREDTH);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/clock.h"
+#include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 #include "tests/support/fake_os.h"
 
@@ -50,7 +51,7 @@ struct TimeOfDayCase {
     TimeOfDay want;
 };
 
-constexpr int64_t kSecond = 1000000000LL;
+constexpr int64_t kSecond = NANOSECONDS_PER_SECOND;
 constexpr int64_t kHour = 3600 * kSecond;
 
 const TimeOfDayCase kTimesOfDay[] = {

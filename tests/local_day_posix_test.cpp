@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/internal/local_day_posix.h"
+#include "platform/internal/os_clock.h"
 
 namespace {
 
-constexpr int64_t kSecond = 1000000000LL;
+constexpr int64_t kSecond = NANOSECONDS_PER_SECOND;
 
 constexpr int64_t day_ns(int hours, int minutes, int seconds)
 {

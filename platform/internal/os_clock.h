@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-constexpr int64_t NANOSECONDS_PER_DAY = 86400LL * 1000000000LL;
+constexpr int64_t NANOSECONDS_PER_SECOND = 1000000000LL;
+constexpr int64_t NANOSECONDS_PER_DAY = 86400LL * NANOSECONDS_PER_SECOND;
 
 // Each raw clock stores its reading through out and returns true, or returns false when
 // the clock could not be read; os_clock_error then says why.

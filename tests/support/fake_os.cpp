@@ -26,7 +26,7 @@ void fake_os_reset()
 
 int64_t fake_day_ns(int hours, int minutes, int seconds, int hundredths)
 {
-    return ((hours * 60LL + minutes) * 60LL + seconds) * 1000000000LL + hundredths * 10000000LL;
+    return ((hours * 60LL + minutes) * 60LL + seconds) * NANOSECONDS_PER_SECOND + hundredths * 10000000LL;
 }
 
 bool platform_console_open()
