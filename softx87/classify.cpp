@@ -24,8 +24,8 @@ static bool is_nan(Kind k) { return k == Kind::QUIET_NAN || k == Kind::SIGNALING
 
 // An unsupported operand makes the operation invalid whatever the other is, and the
 // result is the default NaN. Otherwise a signalling NaN raises invalid, and the result
-// is a NaN operand, quieted: a quiet one before a signalling one, of two of the same
-// kind the one with the larger significand, and of two equal ones the positive one.
+// is a NaN operand, quieted: of two, the one with the larger significand (so a quiet one
+// before a signalling one, its quiet bit being set), and of two equal ones the positive.
 SoftX87 nan_result(SoftX87 a, Kind ka, SoftX87 b, Kind kb, unsigned* raised)
 {
     if (ka == Kind::UNSUPPORTED || kb == Kind::UNSUPPORTED) {
@@ -34,7 +34,6 @@ SoftX87 nan_result(SoftX87 a, Kind ka, SoftX87 b, Kind kb, unsigned* raised)
     }
     if (ka == Kind::SIGNALING_NAN || kb == Kind::SIGNALING_NAN) *raised |= SX_INVALID;
     if (is_nan(ka) && is_nan(kb)) {
-        if (ka != kb) return quieted(ka == Kind::QUIET_NAN ? a : b);
         if (a.significand != b.significand) return quieted(a.significand > b.significand ? a : b);
         return quieted(a.sign_exponent <= b.sign_exponent ? a : b);
     }

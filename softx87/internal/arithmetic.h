@@ -105,13 +105,11 @@ inline SoftX87 divide_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t
     }
     uint64_t r;
     uint64_t q = div_128_by_64(hi, lo, sig_b, &r);
-    // The remainder against half the divisor gives the round bit and the sticky bit; an
-    // exact half cannot be told from the others with fewer bits, so it gets its own code.
+    // The remainder against half the divisor gives the round bit; any remainder is
+    // sticky. A quotient of two 64-bit significands is never exactly halfway between two
+    // 64-bit ones, so the remainder is never exactly half the divisor.
     uint64_t extra = 0;
-    if (r) {
-        uint64_t rest = sig_b - r;
-        extra = r < rest ? 1 : (r == rest ? HALF : HALF | 1);
-    }
+    if (r) extra = r < sig_b - r ? 1 : HALF | 1;
     return round_pack(sign, exponent, q, extra, raised);
 }
 
