@@ -4,8 +4,16 @@
 
 namespace sx_detail {
 
-float float_sum_slow(float a, float b) { return sx_to_float(sx_from_float(a) + sx_from_float(b)); }
-float float_difference_slow(float a, float b) { return sx_to_float(sx_from_float(a) - sx_from_float(b)); }
-SoftX87 wide_difference_slow(float a, float b) { return sx_from_float(a) - sx_from_float(b); }
+float float_sum_slow(uint32_t a, uint32_t b)
+{
+    return sx_to_float(from_float_bits(a) + from_float_bits(b));
+}
+
+float float_difference_slow(uint32_t a, uint32_t b)
+{
+    return sx_to_float(from_float_bits(a) - from_float_bits(b));
+}
+
+SoftX87 wide_difference_slow(uint32_t a, uint32_t b) { return from_float_bits(a) - from_float_bits(b); }
 
 }  // namespace sx_detail

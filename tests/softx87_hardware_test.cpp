@@ -575,9 +575,8 @@ TEST(Softx87Sweep, SquareRootMatchesTheX87)
             // Near a square: the top of s^2 for a random s, nudged by a unit or two.
             uint64_t s = g.bits() | J;
             if (g.below(2)) s &= ~uint64_t{0} << 32;
-            unsigned __int128 sq = static_cast<unsigned __int128>(s) * s;
-            int shift = g.below(2);
-            uint64_t top = static_cast<uint64_t>(sq >> (64 - shift)) + g.below(5) - 2;
+            sx_detail::U128 sq = sx_detail::mul_64x64(s, s);
+            uint64_t top = (g.below(2) ? sq.hi : (sq.hi << 1) | (sq.lo >> 63)) + g.below(5) - 2;
             if (!(top & J)) top = J | (top >> 1);
             a = X(static_cast<uint16_t>(g.exponent()), top);
         }

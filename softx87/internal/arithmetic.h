@@ -5,6 +5,7 @@
 // Private to softx87, included at the end of softx87.h.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
@@ -260,8 +261,14 @@ inline bool in_shortcut_range(uint32_t bits)
 // is below half an ulp of the larger and the result is always inexact.
 inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 {
-    // Through memory, so that a host keeping floats wider (i686's x87) rounds it here.
-    float r = bits_float(float_bits(a + b));
+#if FLT_EVAL_METHOD != 0
+    // The host evaluates floats wider (i686's x87) and may keep them so even across a
+    // copy of the bits: a volatile store is what makes it round to float here.
+    volatile float rounded = a + b;
+    float r = rounded;
+#else
+    float r = a + b;
+#endif
     int32_t fa = static_cast<int32_t>((bits_a >> 23) & 0xFF), fb = static_cast<int32_t>((bits_b >> 23) & 0xFF);
     int32_t gap = fa > fb ? fa - fb : fb - fa;
     if (gap > 29 || static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b))
@@ -272,14 +279,14 @@ inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 inline float float_sum(float a, float b)
 {
     uint32_t ba = float_bits(a), bb = float_bits(b);
-    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_sum_slow(a, b);
+    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_sum_slow(ba, bb);
     return host_float_sum(a, b, ba, bb);
 }
 
 inline float float_difference(float a, float b)
 {
     uint32_t ba = float_bits(a), bb = float_bits(b);
-    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_difference_slow(a, b);
+    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_difference_slow(ba, bb);
     return host_float_sum(a, -b, ba, bb ^ 0x80000000u);
 }
 
@@ -290,7 +297,7 @@ inline SoftX87 wide_difference(float a, float b)
     uint32_t ba = float_bits(a), bb = float_bits(b);
     uint32_t fa = (ba >> 23) & 0xFF, fb = (bb >> 23) & 0xFF;
     uint32_t gap = fa > fb ? fa - fb : fb - fa;
-    if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return wide_difference_slow(a, b);
+    if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return wide_difference_slow(ba, bb);
     return from_double_bits(double_bits(static_cast<double>(a) - static_cast<double>(b)));
 }
 

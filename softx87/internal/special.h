@@ -49,8 +49,10 @@ SoftX87 from_double_bits_special(uint64_t bits);
 enum class Order : uint8_t { LESS, EQUAL, GREATER, UNORDERED };
 Order compare_special(SoftX87 a, SoftX87 b, bool quiet);
 
-float float_sum_slow(float a, float b);
-float float_difference_slow(float a, float b);
-SoftX87 wide_difference_slow(float a, float b);
+// The shortcuts' slow paths take the operands' bits: a float passed by value may travel
+// through an x87 register on i686, which would quieten a signalling NaN.
+float float_sum_slow(uint32_t a, uint32_t b);
+float float_difference_slow(uint32_t a, uint32_t b);
+SoftX87 wide_difference_slow(uint32_t a, uint32_t b);
 
 }  // namespace sx_detail
