@@ -185,15 +185,12 @@ SoftX87 round_pack_outside(unsigned sign, int32_t exponent, uint64_t sig, uint64
 inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra, unsigned* raised)
 {
     if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
-        if (extra) {
-            *raised |= SX_INEXACT;
-            if (round_up(sig, extra)) {
-                ++sig;
-                if (sig == 0) {  // carried out: 1.111...1 became 10.000...0
-                    sig = INTEGER_BIT;
-                    ++exponent;
-                }
-            }
+        // No branch on the direction: it is a coin toss on real data.
+        *raised |= extra ? SX_INEXACT : 0;
+        sig += round_up(sig, extra);
+        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
+            sig = INTEGER_BIT;
+            ++exponent;
         }
         return pack(sign, exponent, sig);
     }
