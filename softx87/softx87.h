@@ -84,3 +84,6 @@ void sx_partial_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx);
 float sx_float_sum(float a, float b);
 float sx_float_difference(float a, float b);
 SoftX87 sx_wide_difference(float a, float b);
+
+// The hot operations are defined inline, the rare cases out of line.
+#include "softx87/internal/arithmetic.h"

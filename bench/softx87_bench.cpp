@@ -1,0 +1,143 @@
+// Throughput of each operation of the software extended type, beside the same operation
+// on the host's long double (the x87 itself on x86) and on __float128 (libgcc's software
+// binary128) where the compiler has it. Each benchmark runs one operation over arrays of
+// independent operands near 1, so the figure is throughput, not latency: items/s gives
+// the time per operation.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "softx87/softx87.h"
+
+namespace {
+
+constexpr int N = 1024;
+
+struct Operands {
+    std::vector<SoftX87> a, b;
+    std::vector<float> fa, fb;
+    std::vector<long double> la, lb;
+#if defined(__SIZEOF_FLOAT128__)
+    std::vector<__float128> qa, qb;
+#endif
+};
+
+const Operands& operands()
+{
+    static Operands ops = [] {
+        Operands o;
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> dist(-2.0f, 2.0f);
+        for (int i = 0; i < N; ++i) {
+            float x = dist(rng), y = dist(rng);
+            if (x == 0.0f) x = 1.0f;
+            if (y == 0.0f) y = 0.5f;
+            // Extended operands with full significands: x times a 64-bit ratio.
+            SoftX87 sx = sx_from_float(x) * sx_from_double(1.0 + 1e-9 * i) / sx_from_int16(3);
+            SoftX87 sy = sx_from_float(y) / sx_from_int16(7);
+            o.a.push_back(sx);
+            o.b.push_back(sy);
+            o.fa.push_back(x);
+            o.fb.push_back(y);
+            o.la.push_back(static_cast<long double>(x) * (1.0L + 1e-9L * i) / 3);
+            o.lb.push_back(static_cast<long double>(y) / 7);
+#if defined(__SIZEOF_FLOAT128__)
+            o.qa.push_back(static_cast<__float128>(x) * (1 + static_cast<__float128>(1e-9) * i) / 3);
+            o.qb.push_back(static_cast<__float128>(y) / 7);
+#endif
+        }
+        return o;
+    }();
+    return ops;
+}
+
+template <typename T, typename F>
+void run_binary(benchmark::State& state, const std::vector<T>& a, const std::vector<T>& b, F op)
+{
+    std::vector<T> out(N);
+    for (auto _ : state) {
+        for (int i = 0; i < N; ++i) out[i] = op(a[i], b[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+template <typename T, typename R, typename F>
+void run_unary(benchmark::State& state, const std::vector<T>& a, F op)
+{
+    std::vector<R> out(N);
+    for (auto _ : state) {
+        for (int i = 0; i < N; ++i) out[i] = op(a[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void BM_soft_add(benchmark::State& s) { run_binary(s, operands().a, operands().b, [](SoftX87 x, SoftX87 y) { return x + y; }); }
+void BM_soft_subtract(benchmark::State& s) { run_binary(s, operands().a, operands().b, [](SoftX87 x, SoftX87 y) { return x - y; }); }
+void BM_soft_multiply(benchmark::State& s) { run_binary(s, operands().a, operands().b, [](SoftX87 x, SoftX87 y) { return x * y; }); }
+void BM_soft_divide(benchmark::State& s) { run_binary(s, operands().a, operands().b, [](SoftX87 x, SoftX87 y) { return x / y; }); }
+void BM_soft_sqrt(benchmark::State& s) { run_unary<SoftX87, SoftX87>(s, operands().a, [](SoftX87 x) { return sx_sqrt(sx_abs(x)); }); }
+void BM_soft_to_float(benchmark::State& s) { run_unary<SoftX87, float>(s, operands().a, [](SoftX87 x) { return sx_to_float(x); }); }
+void BM_soft_from_float(benchmark::State& s) { run_unary<float, SoftX87>(s, operands().fa, [](float x) { return sx_from_float(x); }); }
+void BM_soft_float_sum(benchmark::State& s) { run_binary(s, operands().fa, operands().fb, [](float x, float y) { return sx_float_sum(x, y); }); }
+void BM_soft_float_difference(benchmark::State& s) { run_binary(s, operands().fa, operands().fb, [](float x, float y) { return sx_float_difference(x, y); }); }
+void BM_soft_wide_difference(benchmark::State& s)
+{
+    const Operands& o = operands();
+    std::vector<SoftX87> out(N);
+    for (auto _ : s) {
+        for (int i = 0; i < N; ++i) out[i] = sx_wide_difference(o.fa[i], o.fb[i]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    s.SetItemsProcessed(s.iterations() * N);
+}
+void BM_soft_partial_tangent(benchmark::State& s)
+{
+    SoftX87 theta = sx_pi() / sx_from_int16(16), ty, tx;
+    for (auto _ : s) {
+        sx_partial_tangent(theta, &ty, &tx);
+        benchmark::DoNotOptimize(ty);
+    }
+}
+
+void BM_long_double_add(benchmark::State& s) { run_binary(s, operands().la, operands().lb, [](long double x, long double y) { return x + y; }); }
+void BM_long_double_multiply(benchmark::State& s) { run_binary(s, operands().la, operands().lb, [](long double x, long double y) { return x * y; }); }
+void BM_long_double_divide(benchmark::State& s) { run_binary(s, operands().la, operands().lb, [](long double x, long double y) { return x / y; }); }
+void BM_long_double_to_float(benchmark::State& s) { run_unary<long double, float>(s, operands().la, [](long double x) { return static_cast<float>(x); }); }
+
+BENCHMARK(BM_soft_add);
+BENCHMARK(BM_soft_subtract);
+BENCHMARK(BM_soft_multiply);
+BENCHMARK(BM_soft_divide);
+BENCHMARK(BM_soft_sqrt);
+BENCHMARK(BM_soft_to_float);
+BENCHMARK(BM_soft_from_float);
+BENCHMARK(BM_soft_float_sum);
+BENCHMARK(BM_soft_float_difference);
+BENCHMARK(BM_soft_wide_difference);
+BENCHMARK(BM_soft_partial_tangent);
+BENCHMARK(BM_long_double_add);
+BENCHMARK(BM_long_double_multiply);
+BENCHMARK(BM_long_double_divide);
+BENCHMARK(BM_long_double_to_float);
+
+#if defined(__SIZEOF_FLOAT128__)
+void BM_float128_add(benchmark::State& s) { run_binary(s, operands().qa, operands().qb, [](__float128 x, __float128 y) { return x + y; }); }
+void BM_float128_multiply(benchmark::State& s) { run_binary(s, operands().qa, operands().qb, [](__float128 x, __float128 y) { return x * y; }); }
+void BM_float128_divide(benchmark::State& s) { run_binary(s, operands().qa, operands().qb, [](__float128 x, __float128 y) { return x / y; }); }
+void BM_float128_to_float(benchmark::State& s) { run_unary<__float128, float>(s, operands().qa, [](__float128 x) { return static_cast<float>(x); }); }
+BENCHMARK(BM_float128_add);
+BENCHMARK(BM_float128_multiply);
+BENCHMARK(BM_float128_divide);
+BENCHMARK(BM_float128_to_float);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

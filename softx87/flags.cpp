@@ -1,0 +1,14 @@
+// The sticky flags of each thread and the fault handler of the program.
+#include "softx87/softx87.h"
+
+thread_local unsigned sx_flags = 0;
+SxFaultHandler sx_fault_handler = nullptr;
+
+namespace sx_detail {
+
+void report_fault(unsigned raised)
+{
+    if (sx_fault_handler) sx_fault_handler(raised);
+}
+
+}  // namespace sx_detail

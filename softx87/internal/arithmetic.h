@@ -1,0 +1,372 @@
+// The hot operations of the software extended type, inline: the arithmetic on two
+// normal operands, the conversions of values in the common ranges, the shortcuts. Every
+// other case is handed to a function in internal/special.h.
+//
+// Private to softx87, included at the end of softx87.h.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+#include "softx87/internal/primitives.h"
+#include "softx87/internal/special.h"
+
+namespace sx_detail {
+
+// |a| + |b| with the given sign; both significands normalised.
+inline SoftX87 add_magnitudes(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t exp_b, uint64_t sig_b,
+                              unsigned* raised)
+{
+    if (exp_a < exp_b) {
+        int32_t e = exp_a;
+        exp_a = exp_b;
+        exp_b = e;
+        uint64_t s = sig_a;
+        sig_a = sig_b;
+        sig_b = s;
+    }
+    U128 b = shift_right_jam_64(sig_b, static_cast<uint32_t>(exp_a - exp_b));
+    uint64_t sum = sig_a + b.hi;
+    uint64_t extra = b.lo;
+    if (sum < sig_a) {  // carry out of the significand: one more bit, shifted down
+        extra = (extra >> 1) | (extra & 1) | (sum << 63);
+        sum = (sum >> 1) | INTEGER_BIT;
+        ++exp_a;
+    }
+    return round_pack(sign, exp_a, sum, extra, raised);
+}
+
+// |a| - |b|, the result carrying sign_a when |a| >= |b|; both significands normalised.
+inline SoftX87 subtract_magnitudes(unsigned sign_a, int32_t exp_a, uint64_t sig_a, int32_t exp_b, uint64_t sig_b,
+                                   unsigned* raised)
+{
+    unsigned sign = sign_a;
+    int32_t d = exp_a - exp_b;
+    if (d == 0) {
+        if (sig_a == sig_b) return pack(0, 0, 0);  // exact cancellation: +0 when rounding to nearest
+        if (sig_a < sig_b) {
+            uint64_t s = sig_a;
+            sig_a = sig_b;
+            sig_b = s;
+            sign ^= 1;
+        }
+        uint64_t diff = sig_a - sig_b;  // exact; only a shift left remains
+        int s = clz64(diff);
+        return round_pack(sign, exp_a - s, diff << s, 0, raised);
+    }
+    if (d < 0) {
+        exp_a = exp_b;
+        uint64_t s = sig_a;
+        sig_a = sig_b;
+        sig_b = s;
+        sign ^= 1;
+        d = -d;
+    }
+    U128 b = shift_right_jam_64(sig_b, static_cast<uint32_t>(d));
+    uint64_t lo = 0 - b.lo;
+    uint64_t hi = sig_a - b.hi - (b.lo != 0);
+    if (hi & INTEGER_BIT) return round_pack(sign, exp_a, hi, lo, raised);
+    if (hi) {
+        // Lost at most one bit when d >= 2; with d == 1 everything below is exact.
+        int s = clz64(hi);
+        hi = (hi << s) | (lo >> (64 - s));
+        lo <<= s;
+        return round_pack(sign, exp_a - s, hi, lo, raised);
+    }
+    int s = clz64(lo);  // only when d == 1: the difference is exact and below 2^64
+    return round_pack(sign, exp_a - 64 - s, lo << s, 0, raised);
+}
+
+inline SoftX87 multiply_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t exp_b, uint64_t sig_b,
+                             unsigned* raised)
+{
+    U128 p = mul_64x64(sig_a, sig_b);  // in [2^126, 2^128)
+    int32_t exponent = exp_a + exp_b - BIAS + 1;
+    if (!(p.hi & INTEGER_BIT)) {
+        p.hi = (p.hi << 1) | (p.lo >> 63);
+        p.lo <<= 1;
+        --exponent;
+    }
+    return round_pack(sign, exponent, p.hi, p.lo, raised);
+}
+
+inline SoftX87 divide_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t exp_b, uint64_t sig_b,
+                           unsigned* raised)
+{
+    int32_t exponent = exp_a - exp_b + BIAS;
+    uint64_t hi, lo;
+    if (sig_a < sig_b) {  // quotient sig_a * 2^64 / sig_b in [2^63, 2^64)
+        hi = sig_a;
+        lo = 0;
+        --exponent;
+    } else {  // quotient sig_a * 2^63 / sig_b in [2^63, 2^64)
+        hi = sig_a >> 1;
+        lo = sig_a << 63;
+    }
+    uint64_t r;
+    uint64_t q = div_128_by_64(hi, lo, sig_b, &r);
+    // The remainder against half the divisor gives the round bit; any remainder is
+    // sticky. A quotient of two 64-bit significands is never exactly halfway between two
+    // 64-bit ones, so the remainder is never exactly half the divisor.
+    uint64_t extra = 0;
+    if (r) extra = r < sig_b - r ? 1 : HALF | 1;
+    return round_pack(sign, exponent, q, extra, raised);
+}
+
+inline SoftX87 add(SoftX87 a, SoftX87 b)
+{
+    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 0);
+    unsigned raised = 0;
+    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
+                    ? subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
+                                          &raised)
+                    : add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
+                                     &raised);
+    raise_flags(raised);
+    return r;
+}
+
+inline SoftX87 subtract(SoftX87 a, SoftX87 b)
+{
+    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 1);
+    unsigned raised = 0;
+    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
+                    ? add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
+                                     &raised)
+                    : subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b),
+                                          b.significand, &raised);
+    raise_flags(raised);
+    return r;
+}
+
+inline SoftX87 multiply(SoftX87 a, SoftX87 b)
+{
+    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return mul_special(a, b);
+    unsigned raised = 0;
+    SoftX87 r = multiply_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
+                              b.significand, &raised);
+    raise_flags(raised);
+    return r;
+}
+
+inline SoftX87 divide(SoftX87 a, SoftX87 b)
+{
+    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return div_special(a, b);
+    unsigned raised = 0;
+    SoftX87 r = divide_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
+                            b.significand, &raised);
+    raise_flags(raised);
+    return r;
+}
+
+// Float's exponent bias against the format's: a float exponent field f is the
+// format's f + FLOAT_REBIAS.
+constexpr int32_t FLOAT_REBIAS = BIAS - 127;
+constexpr int32_t DOUBLE_REBIAS = BIAS - 1023;
+
+inline uint32_t to_float_bits(SoftX87 a)
+{
+    // A normal value whose exponent is a float's normal one: round off 40 bits. The
+    // increment carries into the exponent field by itself, up to infinity at the top.
+    uint32_t f = static_cast<uint32_t>(exponent_of(a) - FLOAT_REBIAS);
+    if (SX_UNLIKELY(f - 1 >= 254 || static_cast<int64_t>(a.significand) >= 0)) return to_float_bits_special(a);
+    uint64_t m = a.significand;
+    uint32_t bits = (static_cast<uint32_t>(sign_of(a)) << 31) + ((f - 1) << 23) + static_cast<uint32_t>(m >> 40);
+    uint64_t low = m & 0xFFFFFFFFFFu;
+    if (low) {
+        unsigned raised = SX_INEXACT;
+        bits += low > 0x8000000000u - ((m >> 40) & 1);
+        if (SX_UNLIKELY((bits & 0x7F800000u) == 0x7F800000u)) raised |= SX_OVERFLOW;
+        raise_flags(raised);
+    }
+    return bits;
+}
+
+inline uint64_t to_double_bits(SoftX87 a)
+{
+    uint32_t f = static_cast<uint32_t>(exponent_of(a) - DOUBLE_REBIAS);
+    if (SX_UNLIKELY(f - 1 >= 2046 || static_cast<int64_t>(a.significand) >= 0)) return to_double_bits_special(a);
+    uint64_t m = a.significand;
+    uint64_t bits = (static_cast<uint64_t>(sign_of(a)) << 63) + (static_cast<uint64_t>(f - 1) << 52) + (m >> 11);
+    uint64_t low = m & 0x7FF;
+    if (low) {
+        unsigned raised = SX_INEXACT;
+        bits += low > 0x400u - ((m >> 11) & 1);
+        if (SX_UNLIKELY((bits & 0x7FF0000000000000u) == 0x7FF0000000000000u)) raised |= SX_OVERFLOW;
+        raise_flags(raised);
+    }
+    return bits;
+}
+
+inline SoftX87 from_float_bits(uint32_t bits)
+{
+    uint32_t f = (bits >> 23) & 0xFF;
+    if (SX_UNLIKELY(f - 1 >= 254)) return from_float_bits_special(bits);
+    return pack(bits >> 31, static_cast<int32_t>(f) + FLOAT_REBIAS,
+                static_cast<uint64_t>(bits & 0x7FFFFFu) << 40 | INTEGER_BIT);
+}
+
+inline SoftX87 from_double_bits(uint64_t bits)
+{
+    uint32_t f = static_cast<uint32_t>(bits >> 52) & 0x7FF;
+    if (SX_UNLIKELY(f - 1 >= 2046)) return from_double_bits_special(bits);
+    return pack(static_cast<unsigned>(bits >> 63), static_cast<int32_t>(f) + DOUBLE_REBIAS, (bits << 11) | INTEGER_BIT);
+}
+
+inline uint32_t float_bits(float x)
+{
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline float bits_float(uint32_t b)
+{
+    float x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+inline uint64_t double_bits(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline double bits_double(uint64_t b)
+{
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+// The float exponent fields for which the host's own float sum of two such operands is
+// the long form's. From 24 up both operands are multiples of 2^-126 (their ulp), so a
+// nonzero sum is never subnormal; up to 253 both are below 2^127, so the sum is at most
+// FLT_MAX and never overflows. No host flag can trap then but inexact.
+constexpr uint32_t SHORTCUT_LOW_FIELD = 24;
+constexpr uint32_t SHORTCUT_HIGH_FIELD = 253;
+
+inline bool in_shortcut_range(uint32_t bits)
+{
+    return ((bits >> 23) & 0xFF) - SHORTCUT_LOW_FIELD <= SHORTCUT_HIGH_FIELD - SHORTCUT_LOW_FIELD;
+}
+
+// The host's float sum equals the long form's value (one rounding to 24 bits from 64 is
+// the same as one straight from the exact sum, 64 >= 2*24 + 2). The long form raises only
+// inexact here, exactly when the float result differs from the exact sum: when the
+// exponents are within 29 the double sum is that exact sum; beyond, the smaller operand
+// is below half an ulp of the larger and the result is always inexact.
+inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
+{
+#if FLT_EVAL_METHOD != 0
+    // The host evaluates floats wider (i686's x87) and may keep them so even across a
+    // copy of the bits: a volatile store is what makes it round to float here.
+    volatile float rounded = a + b;
+    float r = rounded;
+#else
+    float r = a + b;
+#endif
+    int32_t fa = static_cast<int32_t>((bits_a >> 23) & 0xFF), fb = static_cast<int32_t>((bits_b >> 23) & 0xFF);
+    int32_t gap = fa > fb ? fa - fb : fb - fa;
+    if (gap > 29 || static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b))
+        raise_flags(SX_INEXACT);
+    return r;
+}
+
+inline float float_sum(float a, float b)
+{
+    uint32_t ba = float_bits(a), bb = float_bits(b);
+    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_sum_slow(ba, bb);
+    return host_float_sum(a, b, ba, bb);
+}
+
+inline float float_difference(float a, float b)
+{
+    uint32_t ba = float_bits(a), bb = float_bits(b);
+    if (SX_UNLIKELY(!in_shortcut_range(ba) || !in_shortcut_range(bb))) return float_difference_slow(ba, bb);
+    return host_float_sum(a, -b, ba, bb ^ 0x80000000u);
+}
+
+inline SoftX87 wide_difference(float a, float b)
+{
+    // Two normal floats whose exponents differ by at most 28: their difference fits in
+    // 53 bits, so the host's double subtraction is exact, and so is the long form's.
+    uint32_t ba = float_bits(a), bb = float_bits(b);
+    uint32_t fa = (ba >> 23) & 0xFF, fb = (bb >> 23) & 0xFF;
+    uint32_t gap = fa > fb ? fa - fb : fb - fa;
+    if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return wide_difference_slow(ba, bb);
+    return from_double_bits(double_bits(static_cast<double>(a) - static_cast<double>(b)));
+}
+
+}  // namespace sx_detail
+
+inline SoftX87 operator+(SoftX87 a, SoftX87 b) { return sx_detail::add(a, b); }
+inline SoftX87 operator-(SoftX87 a, SoftX87 b) { return sx_detail::subtract(a, b); }
+inline SoftX87 operator*(SoftX87 a, SoftX87 b) { return sx_detail::multiply(a, b); }
+inline SoftX87 operator/(SoftX87 a, SoftX87 b) { return sx_detail::divide(a, b); }
+
+inline SoftX87 operator-(SoftX87 a)
+{
+    a.sign_exponent ^= sx_detail::SIGN_BIT;
+    return a;
+}
+
+inline SoftX87 sx_abs(SoftX87 a)
+{
+    a.sign_exponent &= 0x7FFF;
+    return a;
+}
+
+inline SoftX87 sx_from_bits(uint16_t sign_exponent, uint64_t significand)
+{
+    SoftX87 r;
+    r.significand = significand;
+    r.sign_exponent = sign_exponent;
+    return r;
+}
+
+inline float sx_to_float(SoftX87 value) { return sx_detail::bits_float(sx_detail::to_float_bits(value)); }
+inline double sx_to_double(SoftX87 value) { return sx_detail::bits_double(sx_detail::to_double_bits(value)); }
+inline SoftX87 sx_from_float(float value) { return sx_detail::from_float_bits(sx_detail::float_bits(value)); }
+inline SoftX87 sx_from_double(double value) { return sx_detail::from_double_bits(sx_detail::double_bits(value)); }
+
+inline float sx_float_sum(float a, float b) { return sx_detail::float_sum(a, b); }
+inline float sx_float_difference(float a, float b) { return sx_detail::float_difference(a, b); }
+inline SoftX87 sx_wide_difference(float a, float b) { return sx_detail::wide_difference(a, b); }
+
+// Comparisons of two normal values need no flags and no special rules.
+namespace sx_detail {
+inline Order compare(SoftX87 a, SoftX87 b, bool quiet)
+{
+    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return compare_special(a, b, quiet);
+    if ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT) return sign_of(a) ? Order::LESS : Order::GREATER;
+    bool less, equal;
+    if (a.sign_exponent != b.sign_exponent) {
+        less = a.sign_exponent < b.sign_exponent;
+        equal = false;
+    } else {
+        less = a.significand < b.significand;
+        equal = a.significand == b.significand;
+    }
+    if (equal) return Order::EQUAL;
+    return (less != static_cast<bool>(sign_of(a))) ? Order::LESS : Order::GREATER;
+}
+}  // namespace sx_detail
+
+inline bool operator<(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, false) == sx_detail::Order::LESS; }
+inline bool operator<=(SoftX87 a, SoftX87 b)
+{
+    sx_detail::Order o = sx_detail::compare(a, b, false);
+    return o == sx_detail::Order::LESS || o == sx_detail::Order::EQUAL;
+}
+inline bool operator>(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, false) == sx_detail::Order::GREATER; }
+inline bool operator>=(SoftX87 a, SoftX87 b)
+{
+    sx_detail::Order o = sx_detail::compare(a, b, false);
+    return o == sx_detail::Order::GREATER || o == sx_detail::Order::EQUAL;
+}
+inline bool operator==(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, true) == sx_detail::Order::EQUAL; }
+inline bool operator!=(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, true) != sx_detail::Order::EQUAL; }

@@ -1,0 +1,223 @@
+// The integer building blocks of the software extended type: 128-bit pieces, shifts that
+// keep a sticky bit, the packing of fields, and rounding to the 64-bit significand.
+//
+// Private to softx87: included through softx87.h only so that the hot operations can be
+// inlined into their callers.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define SX_LIKELY(x) __builtin_expect(!!(x), 1)
+#define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define SX_NOINLINE __attribute__((noinline))
+#else
+#define SX_LIKELY(x) (x)
+#define SX_UNLIKELY(x) (x)
+#define SX_NOINLINE
+#endif
+
+namespace sx_detail {
+
+constexpr uint64_t INTEGER_BIT = 0x8000000000000000u;  // the explicit integer bit
+constexpr uint64_t QUIET_BIT = 0x4000000000000000u;    // the top fraction bit of a NaN
+constexpr uint64_t HALF = 0x8000000000000000u;         // one half in an extra word
+constexpr int32_t BIAS = 16383;
+constexpr int32_t MAX_EXPONENT = 0x7FFF;  // infinities and NaNs
+constexpr uint16_t SIGN_BIT = 0x8000;
+
+// The x87's default NaN: what an invalid operation without a NaN operand delivers.
+constexpr uint16_t DEFAULT_NAN_SIGN_EXPONENT = 0xFFFF;
+constexpr uint64_t DEFAULT_NAN_SIGNIFICAND = 0xC000000000000000u;
+
+inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
+{
+    SoftX87 r;
+    r.significand = significand;
+    r.sign_exponent = static_cast<uint16_t>((sign << 15) | static_cast<unsigned>(exponent));
+    return r;
+}
+
+inline unsigned sign_of(SoftX87 a) { return a.sign_exponent >> 15; }
+inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
+
+// A normal value: exponent field 1..0x7FFE with the integer bit set. Everything the hot
+// paths handle; every other encoding goes to the out-of-line special cases.
+inline bool is_normal(SoftX87 a)
+{
+    return static_cast<uint16_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE &&
+           static_cast<int64_t>(a.significand) < 0;
+}
+
+inline int clz64(uint64_t x)  // x != 0
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(x);
+#else
+    int n = 0;
+    while (!(x & INTEGER_BIT)) {
+        x <<= 1;
+        ++n;
+    }
+    return n;
+#endif
+}
+
+inline int clz32(uint32_t x)  // x != 0
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clz(x);
+#else
+    return clz64(static_cast<uint64_t>(x) << 32);
+#endif
+}
+
+// A 128-bit unsigned number in two words.
+struct U128 {
+    uint64_t hi;
+    uint64_t lo;
+};
+
+inline U128 mul_64x64(uint64_t a, uint64_t b)
+{
+#if defined(__SIZEOF_INT128__)
+    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return U128{static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
+#else
+    // Four 32x32 products; the middle sum is split so that nothing overflows.
+    uint64_t a_lo = static_cast<uint32_t>(a), a_hi = a >> 32;
+    uint64_t b_lo = static_cast<uint32_t>(b), b_hi = b >> 32;
+    uint64_t ll = a_lo * b_lo, lh = a_lo * b_hi, hl = a_hi * b_lo, hh = a_hi * b_hi;
+    uint64_t mid = (ll >> 32) + static_cast<uint32_t>(lh) + static_cast<uint32_t>(hl);
+    U128 r;
+    r.lo = (mid << 32) | static_cast<uint32_t>(ll);
+    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    return r;
+#endif
+}
+
+inline U128 add_128(U128 a, U128 b)
+{
+    U128 r;
+    r.lo = a.lo + b.lo;
+    r.hi = a.hi + b.hi + (r.lo < a.lo);
+    return r;
+}
+
+inline U128 sub_128(U128 a, U128 b)
+{
+    U128 r;
+    r.lo = a.lo - b.lo;
+    r.hi = a.hi - b.hi - (a.lo < b.lo);
+    return r;
+}
+
+inline bool less_128(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+
+// (hi:lo) / d for hi < d: the 64-bit quotient and the remainder.
+uint64_t div_128_by_64_portable(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* remainder);
+
+inline uint64_t div_128_by_64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* remainder)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // One divq: the quotient fits in 64 bits because hi < d.
+    uint64_t q, r;
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+    *remainder = r;
+    return q;
+#elif defined(__SIZEOF_INT128__)
+    unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
+    uint64_t q = static_cast<uint64_t>(n / d);
+    *remainder = lo - q * d;
+    return q;
+#else
+    return div_128_by_64_portable(hi, lo, d, remainder);
+#endif
+}
+
+// (a:0) shifted right by count, with every bit shifted out ORed into the lowest bit of
+// the extra word (jamming), so that rounding still sees whether anything was lost.
+inline U128 shift_right_jam_64(uint64_t a, uint32_t count)
+{
+    if (count == 0) return U128{a, 0};
+    if (count < 64) return U128{a >> count, a << (64 - count)};
+    if (count == 64) return U128{0, a};
+    if (count < 128) return U128{0, (a >> (count - 64)) | ((a << (128 - count)) != 0)};
+    return U128{0, a != 0};
+}
+
+// (a.hi:a.lo) shifted right by count with jamming.
+inline U128 shift_right_jam_128(U128 a, uint32_t count)
+{
+    if (count == 0) return a;
+    if (count < 64)
+        return U128{a.hi >> count, (a.hi << (64 - count)) | (a.lo >> count) | ((a.lo << (64 - count)) != 0)};
+    if (count == 64) return U128{0, a.hi | (a.lo != 0)};
+    if (count < 128)
+        return U128{0, (a.hi >> (count - 64)) | (((a.hi << (128 - count)) | a.lo) != 0)};
+    return U128{0, (a.hi | a.lo) != 0};
+}
+
+// Rounding to nearest even at the bottom of sig, the extra word holding what lies below
+// (its top bit is the round bit, the rest the sticky bits).
+inline bool round_up(uint64_t sig, uint64_t extra)
+{
+    return extra > HALF - (sig & 1);
+}
+
+// The sticky flags and the fault handler.
+void report_fault(unsigned raised);
+
+inline void raise_flags(unsigned raised)
+{
+    if (raised) {
+        sx_flags |= raised;
+        if (SX_UNLIKELY(raised & SX_UNMASKED)) report_fault(raised);
+    }
+}
+
+// Out-of-line rounding for results outside the normal exponent range: overflow to
+// infinity, and the tiny results (tininess after rounding, then denormalised).
+SoftX87 round_pack_outside(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra, unsigned* raised);
+
+// Rounds sig:extra once to 64 bits and packs. sig must have its integer bit set; the
+// value is sig.extra * 2^(exponent - BIAS - 63), for any exponent.
+inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra, unsigned* raised)
+{
+    if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
+        // No branch on the direction: it is a coin toss on real data.
+        *raised |= extra ? SX_INEXACT : 0;
+        sig += round_up(sig, extra);
+        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
+            sig = INTEGER_BIT;
+            ++exponent;
+        }
+        return pack(sign, exponent, sig);
+    }
+    return round_pack_outside(sign, exponent, sig, extra, raised);
+}
+
+// An operand taken apart. Denormals are normalised (their exponent may fall below 1) so
+// the arithmetic cores see one shape only.
+struct Unpacked {
+    unsigned sign;
+    int32_t exponent;
+    uint64_t sig;  // integer bit set
+};
+
+inline Unpacked unpack_normal(SoftX87 a)
+{
+    return Unpacked{sign_of(a), exponent_of(a), a.significand};
+}
+
+// A finite nonzero value with exponent field 0 or an integer bit of 0 in a normal
+// exponent: denormals and pseudo-denormals (exponent 0: worth 2^(1-BIAS) per unit).
+inline Unpacked unpack_finite(SoftX87 a)
+{
+    int32_t e = exponent_of(a);
+    if (e == 0) e = 1;
+    int shift = clz64(a.significand);
+    return Unpacked{sign_of(a), e - shift, a.significand << shift};
+}
+
+}  // namespace sx_detail
