@@ -93,7 +93,7 @@ def run_bench(command, min_time):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("builds", nargs="+", metavar="BUILD", help="build directory or configure preset")
-    parser.add_argument("--runs", type=int, default=5, help="rounds of program runs (default 5)")
+    parser.add_argument("--runs", type=int, default=5, help="rounds of program runs (default 5; 0: kernel times only)")
     parser.add_argument("--bench", action="store_true", help="also time the kernel with dravolin_bench")
     parser.add_argument("--bench-rounds", type=int, default=5, help="rounds of benchmark runs (default 5)")
     parser.add_argument("--min-time", default="0.2", help="benchmark_min_time per repetition (default 0.2)")
@@ -104,7 +104,7 @@ def main():
     directories = [resolve(build, args.jobs) for build in names]
     programs = [program_command(d, "dravolin") for d in directories]
     for name, program in zip(names, programs):
-        if program is None:
+        if program is None and args.runs > 0:
             sys.exit(f"{name}: no dravolin program to run")
     width = max(len(name) for name in names)
 
@@ -115,12 +115,13 @@ def main():
         print(f"round {round_number + 1}/{args.runs}: "
               + ", ".join(f"{name} {figures[name][-1]:.1f}" for name in names), file=sys.stderr)
 
-    print(f"{'build':<{width}}  {'median DRAVOLINS':>16}  {'ratio':>6}  runs")
-    first = statistics.median(figures[names[0]])
-    for name in names:
-        median = statistics.median(figures[name])
-        runs = " ".join(f"{value:.1f}" for value in figures[name])
-        print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {runs}")
+    if args.runs > 0:
+        print(f"{'build':<{width}}  {'median DRAVOLINS':>16}  {'ratio':>6}  runs")
+        first = statistics.median(figures[names[0]])
+        for name in names:
+            median = statistics.median(figures[name])
+            runs = " ".join(f"{value:.1f}" for value in figures[name])
+            print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {runs}")
 
     if not args.bench:
         return
