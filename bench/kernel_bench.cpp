@@ -1,13 +1,17 @@
 // Speed of the kernel beside its literal transcription, its throughput floor and FFTW,
-// all on the 1024-point test signal in one run; then cost by size and the clock's cost.
+// all on the 1024-point test signal in one run; the same kernel over the software x87
+// and over binary128; then cost by size and the clock's cost.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/binary128_kernel.h"
 #include "bench/floor_kernel.h"
+#include "bench/plain_transcription.h"
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_variants.h"
 #include "measure/clock.h"
 #include "measure/signal_generator.h"
 #include "reference/reference_fft.h"
@@ -60,8 +64,22 @@ int16_t floor_transform(ComplexSample* x, int16_t n, int16_t direction)
 }
 
 BENCHMARK_CAPTURE(BM_Pair, kernel, complex_fft);
-BENCHMARK_CAPTURE(BM_Pair, transcription, reference_complex_fft);
+// The transcription as a plain program is built: the baseline the kernel is held to.
+BENCHMARK_CAPTURE(BM_Pair, transcription, plain_transcription_fft);
+#ifdef DRAVOLIN_BENCH_STRICT_TRANSCRIPTION
+// The project's own build of it, in Clang's strict exception mode: for reference only.
+BENCHMARK_CAPTURE(BM_Pair, transcription_strict_fp, reference_complex_fft);
+#endif
 BENCHMARK_CAPTURE(BM_Pair, floor, floor_transform);
+
+// The one kernel source over each extended arithmetic it can be instantiated for.
+#if DRAVOLIN_HAVE_HARDWARE_X87
+BENCHMARK_CAPTURE(BM_Pair, hardware_x87, complex_fft_hardware_x87);
+#endif
+BENCHMARK_CAPTURE(BM_Pair, software_x87, complex_fft_software_x87);
+#if DRAVOLIN_HAVE_BINARY128
+BENCHMARK_CAPTURE(BM_Pair, binary128, complex_fft_binary128);
+#endif
 
 #ifdef DRAVOLIN_HAVE_FFTW
 // FFTW in the same precision, in place and planned with FFTW_MEASURE. Its backward
@@ -141,7 +159,7 @@ void BM_Size(benchmark::State& state, Transform transform)
     std::free(x);
 }
 BENCHMARK_CAPTURE(BM_Size, kernel, complex_fft)->RangeMultiplier(2)->Range(4, 8192);
-BENCHMARK_CAPTURE(BM_Size, transcription, reference_complex_fft)->RangeMultiplier(2)->Range(4, 8192);
+BENCHMARK_CAPTURE(BM_Size, transcription, plain_transcription_fft)->RangeMultiplier(2)->Range(4, 8192);
 
 // One reading of the clock, as the timed loop takes after every pair.
 void BM_ClockSeconds(benchmark::State& state)

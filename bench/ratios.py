@@ -34,10 +34,13 @@ def main():
         print(f"{'kernel pair (ns)':<40} {pair_ns:.0f}")
         print(f"{'kernel dravolins':<40} {PAIR_WORK_MILLIONS * 1e9 / pair_ns:.1f}")
     ratio("kernel / transcription", kernel, "BM_Pair/transcription")
+    ratio("kernel / transcription (strict FP build)", kernel, "BM_Pair/transcription_strict_fp")
     ratio("kernel / FFTW long double", kernel, "BM_Pair_fftw_long_double")
     ratio("kernel / floor", kernel, "BM_Pair/floor")
     ratio("FFTW float / kernel (context)", "BM_Pair_fftw_float", kernel)
     ratio("clock reading / kernel pair", "BM_ClockSeconds", kernel, percent=True)
+    ratio("software x87 / binary128 kernel", "BM_Pair/software_x87", "BM_Pair/binary128")
+    ratio("software x87 / hardware x87 kernel", "BM_Pair/software_x87", "BM_Pair/hardware_x87")
 
 
 if __name__ == "__main__":

@@ -27,6 +27,15 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(DRAVOLIN_KERNEL_SPEED_OPTIONS -ffp-exception-behavior=ignore)
 endif()
 
+# Options that give back the compiler's default floating-point exception behaviour, for
+# the benchmarks' copy of the transcription built as a plain program would be: strict
+# mode would make it pay for waits that no ordinary build has. Empty where the project
+# changes nothing (GCC).
+set(DRAVOLIN_PLAIN_FP_OPTIONS "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(DRAVOLIN_PLAIN_FP_OPTIONS -ffp-exception-behavior=ignore)
+endif()
+
 # The warnings every target of ours is built with.
 set(DRAVOLIN_WARNINGS -Wall -Wextra)
 if(DRAVOLIN_WARNINGS_AS_ERRORS)

@@ -60,15 +60,31 @@ inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
     b->im = ext_float_difference<T>(aim, bim);
 }
 
+// p itself, through a pointer the compiler cannot prove equal to p: no instruction, but
+// loads through it are never merged with loads through p. In the twiddled butterfly each
+// float is read twice, by the extended difference and by the float sum. Merged into one
+// load with two uses, the value lands in an SSE register (where the sum is computed) and
+// reaches the x87 for the difference only through a store to the stack and a reload:
+// Clang does this for all four loads, GCC for one. Kept apart, each load has one use, and
+// the x87 reads its operands straight from the samples (flds, fsubs), as a build without
+// SSE does anyway. Reading a float twice gives the same value, so the bits are unchanged.
+template <class P>
+inline P* unmerged(P* p)
+{
+    asm("" : "+r"(p));
+    return p;
+}
+
 // (a, b) becomes (a + b, (a - b) times the conjugate of u), each part rounded once, here,
 // when stored; the differences stay in extended precision. The differences are formed
-// first, straight from memory: in this order GCC keeps all four loads in the x87 unit
-// rather than moving one through the stack.
+// first, before anything is stored, reading through unmerged pointers (see above).
 template <class T>
 inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, T ur, T ui)
 {
-    const T tr = ext_wide_difference<T>(a->re, b->re);
-    const T ti = ext_wide_difference<T>(a->im, b->im);
+    const ComplexSample* wa = unmerged(a);
+    const ComplexSample* wb = unmerged(b);
+    const T tr = ext_wide_difference<T>(wa->re, wb->re);
+    const T ti = ext_wide_difference<T>(wa->im, wb->im);
     a->re = ext_float_sum<T>(a->re, b->re);
     a->im = ext_float_sum<T>(a->im, b->im);
     b->re = ext_to_float(ti * ui + ur * tr);
