@@ -53,5 +53,5 @@ endfunction()
 # static link resolves them; the time of day first, since a failed clock ends the run
 # through the fault report's code.
 function(dravolin_link_outside_world target world)
-  target_link_libraries(${target} PRIVATE dravolin_platform_time dravolin_platform_fp ${world})
+  target_link_libraries(${target} PRIVATE dravolin_platform_time dravolin_platform_process ${world})
 endfunction()
