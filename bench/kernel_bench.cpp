@@ -12,6 +12,7 @@
 #include "bench/plain_transcription.h"
 #include "kernel/complex_fft.h"
 #include "kernel/complex_fft_variants.h"
+#include "driver/speed_measurement.h"
 #include "measure/clock.h"
 #include "measure/signal_generator.h"
 #include "reference/reference_fft.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kPoints = 1024;
-constexpr double kPairWorkMillions = 0.108546;                   // the program's credit
 constexpr double kPairFlopsMillions = 2 * 5.0 * kPoints * 10 / 1e6;  // 5 N log2 N per transform
 
 using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
@@ -39,7 +39,7 @@ ComplexSample* aligned_buffer()
 void pair_counters(benchmark::State& state)
 {
     const double pairs = static_cast<double>(state.iterations());
-    state.counters["dravolins"] = benchmark::Counter(pairs * kPairWorkMillions, benchmark::Counter::kIsRate);
+    state.counters["dravolins"] = benchmark::Counter(pairs * PAIR_WORK_MILLIONS, benchmark::Counter::kIsRate);
     state.counters["mflops"] = benchmark::Counter(pairs * kPairFlopsMillions, benchmark::Counter::kIsRate);
 }
 

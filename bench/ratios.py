@@ -10,16 +10,18 @@ import json
 import statistics
 import sys
 
-PAIR_WORK_MILLIONS = 0.108546
 
 
 def main():
     report = json.load(sys.stdin)
     times = {}
+    rates = {}  # the benchmark's own dravolins counter, from the program's credit per pair
     for run in report["benchmarks"]:
         if run.get("run_type") == "aggregate":
             continue
         times.setdefault(run["run_name"], []).append(run["real_time"])
+        if "dravolins" in run:
+            rates.setdefault(run["run_name"], []).append(run["dravolins"])
     median = {name: statistics.median(values) for name, values in times.items()}
 
     def ratio(label, numerator, denominator, percent=False):
@@ -32,7 +34,8 @@ def main():
     if kernel in median:
         pair_ns = median[kernel]
         print(f"{'kernel pair (ns)':<40} {pair_ns:.0f}")
-        print(f"{'kernel dravolins':<40} {PAIR_WORK_MILLIONS * 1e9 / pair_ns:.1f}")
+        if kernel in rates:
+            print(f"{'kernel dravolins':<40} {statistics.median(rates[kernel]):.1f}")
     ratio("kernel / transcription", kernel, "BM_Pair/transcription")
     ratio("kernel / transcription (strict FP build)", kernel, "BM_Pair/transcription_strict_fp")
     ratio("kernel / FFTW long double", kernel, "BM_Pair_fftw_long_double")
