@@ -93,6 +93,16 @@ pid_t start(int out_fd, int* err_fd, const std::vector<std::string>& environment
     return child;
 }
 
+// The program with standard output to a new file at path; -1 when the file cannot be made.
+pid_t start_to_file(const std::string& path, int* err_fd, const std::vector<std::string>& environment = {})
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return -1;
+    const pid_t child = start(fd, err_fd, environment);
+    close(fd);
+    return child;
+}
+
 TEST(EndToEnd, RunsAtLeastFiveSecondsAndPrintsTheTexts)
 {
     int out_pipe[2];
@@ -151,11 +161,8 @@ TEST(EndToEnd, OnATerminalTheSpeedAnnouncementComesSecondsBeforeTheResult)
 TEST(EndToEnd, ToAFileTheTextArrivesAtTheEnd)
 {
     const std::string path = testing::TempDir() + "dravolin_to_file.txt";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
     int err_fd = -1;
-    const pid_t child = start(fd, &err_fd);
-    close(fd);
+    const pid_t child = start_to_file(path, &err_fd);
     ASSERT_GT(child, 0);
     // Well into the run, with the banner and the verdict long since printed: none of it
     // has reached the file yet.
@@ -190,11 +197,8 @@ class EndToEndSignal : public testing::TestWithParam<SignalCase> {};
 TEST_P(EndToEndSignal, KeepsThePrintedTextAndEndsByTheSignal)
 {
     const std::string path = testing::TempDir() + "dravolin_signal_" + GetParam().name + ".txt";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
     int err_fd = -1;
-    const pid_t child = start(fd, &err_fd);
-    close(fd);
+    const pid_t child = start_to_file(path, &err_fd);
     ASSERT_GT(child, 0);
     usleep(1000 * 1000);
     kill(child, GetParam().signal_number);
@@ -216,16 +220,13 @@ TEST(EndToEnd, AFrozenClockEndsTheRun)
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
     const std::string path = testing::TempDir() + "dravolin_frozen_clock.txt";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
     int err_fd = -1;
     const std::string asan_options =
         std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
         (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
-    const pid_t child = start(fd, &err_fd,
-                              {"LD_PRELOAD=" DRAVOLIN_FAKETIME_LIB, "FAKETIME=2026-01-01 23:59:58",
-                               asan_options});
-    close(fd);
+    const pid_t child = start_to_file(path, &err_fd,
+                                      {"LD_PRELOAD=" DRAVOLIN_FAKETIME_LIB, "FAKETIME=2026-01-01 23:59:58",
+                                       asan_options});
     ASSERT_GT(child, 0);
     const Outcome outcome = finish(child, err_fd);
     EXPECT_EQ(5, outcome.status);
