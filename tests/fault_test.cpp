@@ -324,6 +324,19 @@ void check_control_words()
         std::fprintf(stderr, "rounding mode %d, want to nearest\n", rounding);
         right = false;
     }
+    // MXCSR itself, wherever the processor has SSE: a 32-bit build's kernel does float
+    // sums there too, and fegetexcept reads the x87 control word alone on 32-bit x86.
+    if (__builtin_cpu_supports("sse")) {
+        uint32_t mxcsr;
+        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+        const uint32_t want_sse = 0x0100 | 0x0800 | 0x1000;  // denormal, underflow, inexact masked
+        const uint32_t relevant_sse = 0x7F80;                // rounding and the six masks
+        if ((mxcsr & relevant_sse) != want_sse) {
+            std::fprintf(stderr, "MXCSR %#010x, want %#06x in %#06x\n", static_cast<unsigned>(mxcsr),
+                         static_cast<unsigned>(want_sse), static_cast<unsigned>(relevant_sse));
+            right = false;
+        }
+    }
     std::exit(right ? 0 : 1);  // what was wrong is on standard error, which the test shows
 }
 
