@@ -27,6 +27,22 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(DRAVOLIN_KERNEL_SPEED_OPTIONS -ffp-exception-behavior=ignore)
 endif()
 
+# 32-bit x86: the build must run on any i686, x87 alone, so its float arithmetic runs on
+# the x87 too, each float sum of a butterfly a load, an x87 operation and a store. Most
+# such processors have SSE2, where a float sum is one instruction and a 64-bit move one
+# register: a second instance of the kernel is built with SSE2 and SSE float arithmetic
+# (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
+# are long double on the x87 as before, and its float operations give the same bits (the
+# differential test runs both). Not for the software x87 build, which is about no
+# coprocessor at all.
+set(DRAVOLIN_KERNEL_SSE2_CLONE OFF)
+set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i.86$" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
+   AND NOT DRAVOLIN_SOFT_X87)
+  set(DRAVOLIN_KERNEL_SSE2_CLONE ON)
+  set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
+endif()
+
 # Options that give back the compiler's default floating-point exception behaviour, for
 # the benchmarks' copy of the transcription built as a plain program would be: strict
 # mode would make it pay for waits that no ordinary build has. Empty where the project

@@ -9,6 +9,7 @@
 
 void platform_fp_setup()
 {
+    x86_find_mxcsr();  // before anything that reads or writes MXCSR
     install_soft_x87_trap();
     install_fault_signal_linux();
 
@@ -24,7 +25,8 @@ void platform_fp_setup()
     cw |= _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_DM | _FPU_MASK_UM | _FPU_MASK_PM;
     _FPU_SETCW(cw);
 
-    // The same rounding and masks for SSE arithmetic (glibc sets MXCSR here too).
+    // The same rounding and masks for SSE arithmetic: glibc sets MXCSR here too, on
+    // 32-bit x86 where the processor has SSE.
     fesetround(FE_TONEAREST);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }

@@ -10,6 +10,7 @@
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
+#include "kernel/complex_fft_variants.h"
 #include "measure/clock.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fake_os.h"
@@ -51,6 +52,36 @@ TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
     // Every build computes the same bits: the hardware x87 and the software one, GCC and
     // Clang, 32 and 64 bits, Linux and Windows, x86 and ARM.
     EXPECT_EQ(0x1.2f2p-19, error_sum);
+}
+
+// The same sum from each instance of the kernel the build has, not only from the one
+// complex_fft runs on this processor.
+struct KernelInstance {
+    const char* name;
+    TransformRoutine fft;
+};
+
+const KernelInstance kKernelInstances[] = {
+    {"Software", complex_fft_software_x87},
+#if DRAVOLIN_HAVE_HARDWARE_X87
+    {"Hardware", complex_fft_hardware_x87},
+#endif
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    {"WithoutSse2", complex_fft_without_sse2},
+    {"Sse2", complex_fft_sse2},
+#endif
+};
+
+TEST_F(Driver, EveryKernelInstanceGivesTheSameAccuracySum)
+{
+    for (const KernelInstance& instance : kKernelInstances) {
+        SCOPED_TRACE(instance.name);
+        fake_os_reset();
+        driver_transform = instance.fft;
+        EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
+        EXPECT_EQ(kHead + kHundredPairsInFiveSeconds, fake_os.delivered);
+        EXPECT_EQ(0x1.2f2p-19, error_sum);
+    }
 }
 
 // The buffer was obtained zero-filled, and the check uses its first 128 components only.

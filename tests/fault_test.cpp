@@ -95,6 +95,16 @@ const FaultCase kFaults[] = {
      "invalid operation"},
     {"SoftwareDivisionByZero", extended_divides_by_zero<SoftX87>,
      "division by zero"},
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    // complex_fft's two instances on 32-bit x86, each on its own: the float sums that
+    // overflow or meet infinities run on the x87 in one and on SSE in the other.
+    {"KernelWithoutSse2OverflowsOnStore", kernel_overflows<complex_fft_without_sse2>, "overflow"},
+    {"KernelWithoutSse2SubtractsInfinities", kernel_meets_infinities<complex_fft_without_sse2>,
+     "invalid operation"},
+    {"KernelSse2OverflowsOnStore", kernel_overflows<complex_fft_sse2>, "overflow"},
+    {"KernelSse2SubtractsInfinities", kernel_meets_infinities<complex_fft_sse2>,
+     "invalid operation"},
+#endif
 };
 
 class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
@@ -137,10 +147,19 @@ void extended_overflow()
     (void)r;
 }
 
+template <Transform transform>
 void kernel_store_overflow()
 {
     ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
-    complex_fft(x, 4, FFT_FORWARD);
+    transform(x, 4, FFT_FORWARD);
+}
+
+template <Transform transform>
+void kernel_infinities_subtracted()
+{
+    const float inf = INFINITY;
+    ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
+    transform(x, 4, FFT_FORWARD);
 }
 
 void invalid_alone()
@@ -209,7 +228,17 @@ struct FlagCase {
 
 const FlagCase kFlagCases[] = {
     {"ExtendedOverflow", extended_overflow, "overflow"},
-    {"KernelOverflowsOnStore", kernel_store_overflow, "overflow"},
+    {"KernelOverflowsOnStore", kernel_store_overflow<complex_fft>, "overflow"},
+    {"KernelSubtractsInfinities", kernel_infinities_subtracted<complex_fft>, "invalid operation"},
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    // On SSE the float sums' faults are in MXCSR alone.
+    {"KernelWithoutSse2OverflowsOnStore", kernel_store_overflow<complex_fft_without_sse2>, "overflow"},
+    {"KernelWithoutSse2SubtractsInfinities", kernel_infinities_subtracted<complex_fft_without_sse2>,
+     "invalid operation"},
+    {"KernelSse2OverflowsOnStore", kernel_store_overflow<complex_fft_sse2>, "overflow"},
+    {"KernelSse2SubtractsInfinities", kernel_infinities_subtracted<complex_fft_sse2>,
+     "invalid operation"},
+#endif
     {"InvalidAlone", invalid_alone, "invalid operation"},
     {"OverflowThenInvalid", overflow_then_invalid, "overflow"},
     {"DivisionByZeroThenInvalid", division_then_invalid, "division by zero"},
@@ -323,6 +352,19 @@ void check_control_words()
     if (rounding != FE_TONEAREST) {
         std::fprintf(stderr, "rounding mode %d, want to nearest\n", rounding);
         right = false;
+    }
+    // MXCSR itself, wherever the processor has SSE: a 32-bit build's kernel does float
+    // sums there too, and fegetexcept reads the x87 control word alone on 32-bit x86.
+    if (__builtin_cpu_supports("sse")) {
+        uint32_t mxcsr;
+        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+        const uint32_t want_sse = 0x0100 | 0x0800 | 0x1000;  // denormal, underflow, inexact masked
+        const uint32_t relevant_sse = 0x7F80;                // rounding and the six masks
+        if ((mxcsr & relevant_sse) != want_sse) {
+            std::fprintf(stderr, "MXCSR %#010x, want %#06x in %#06x\n", static_cast<unsigned>(mxcsr),
+                         static_cast<unsigned>(want_sse), static_cast<unsigned>(relevant_sse));
+            right = false;
+        }
     }
     std::exit(right ? 0 : 1);  // what was wrong is on standard error, which the test shows
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_variants.h"
 #include "tests/support/aligned_samples.h"
 #include "reference/reference_fft.h"
 
@@ -78,16 +79,36 @@ std::string first_difference(const ComplexSample* got, const ComplexSample* want
     return "";
 }
 
+using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+
+struct Instance {
+    const char* name;
+    Transform fft;
+};
+
+// complex_fft, and on 32-bit x86 each of the two instances it chooses between, so that
+// the one this processor does not pick is held to the same bits.
+const Instance kInstances[] = {
+    {"complex_fft", complex_fft},
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    {"complex_fft_without_sse2", complex_fft_without_sse2},
+    {"complex_fft_sse2", complex_fft_sse2},
+#endif
+};
+
 class KernelDifferential : public testing::TestWithParam<DifferentialCase> {};
 
 TEST_P(KernelDifferential, MatchesTheTranscriptionBitForBit)
 {
     const DifferentialCase c = GetParam();
-    Pair arrays(c.n, c.inputs, static_cast<unsigned>(c.n * 7 + c.direction));
     const auto n = static_cast<int16_t>(c.n);
-    ASSERT_EQ(reference_complex_fft(arrays.oracle, n, c.direction),
-              complex_fft(arrays.kernel, n, c.direction));
-    EXPECT_EQ("", first_difference(arrays.kernel, arrays.oracle, c.n));
+    for (const Instance& instance : kInstances) {
+        SCOPED_TRACE(instance.name);
+        Pair arrays(c.n, c.inputs, static_cast<unsigned>(c.n * 7 + c.direction));
+        ASSERT_EQ(reference_complex_fft(arrays.oracle, n, c.direction),
+                  instance.fft(arrays.kernel, n, c.direction));
+        EXPECT_EQ("", first_difference(arrays.kernel, arrays.oracle, c.n));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, KernelDifferential,
@@ -107,12 +128,15 @@ class KernelChained : public testing::TestWithParam<int> {};
 TEST_P(KernelChained, StaysBitForBitOverChainedCalls)
 {
     const int n = GetParam();
-    Pair arrays(n, kInputs[4], static_cast<unsigned>(n));
     const int16_t sequence[] = {1, -1, 1, -1, 0, -1, 2, -1, -1, 1};
-    for (int16_t direction : sequence) {
-        complex_fft(arrays.kernel, static_cast<int16_t>(n), direction);
-        reference_complex_fft(arrays.oracle, static_cast<int16_t>(n), direction);
-        ASSERT_EQ("", first_difference(arrays.kernel, arrays.oracle, n)) << "direction " << direction;
+    for (const Instance& instance : kInstances) {
+        SCOPED_TRACE(instance.name);
+        Pair arrays(n, kInputs[4], static_cast<unsigned>(n));
+        for (int16_t direction : sequence) {
+            instance.fft(arrays.kernel, static_cast<int16_t>(n), direction);
+            reference_complex_fft(arrays.oracle, static_cast<int16_t>(n), direction);
+            ASSERT_EQ("", first_difference(arrays.kernel, arrays.oracle, n)) << "direction " << direction;
+        }
     }
 }
 

@@ -92,19 +92,39 @@ std::string first_difference(const ComplexSample* got, const ComplexSample* want
     return "";
 }
 
+using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+
+struct HardwareInstance {
+    const char* name;
+    Transform fft;
+};
+
+// The kernel on the hardware x87, and on 32-bit x86 also its instance for processors
+// with SSE2, whose float steps run on SSE (infinities and NaNs among the ranges).
+const HardwareInstance kHardwareInstances[] = {
+    {"complex_fft_hardware_x87", complex_fft_hardware_x87},
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    {"complex_fft_sse2", complex_fft_sse2},
+#endif
+};
+
 class SoftwareKernel : public testing::TestWithParam<SoftCase> {};
 
 TEST_P(SoftwareKernel, MatchesTheHardwareKernel)
 {
     const SoftCase c = GetParam();
-    AlignedSamples soft_block(65536);
-    AlignedSamples hard_block(65536);
-    fill(hard_block.data, c.n, c.range, static_cast<unsigned>(c.n * 5 + c.direction));
-    std::memcpy(soft_block.data, hard_block.data, sizeof(ComplexSample) * c.n);
     const auto n = static_cast<int16_t>(c.n);
-    ASSERT_EQ(complex_fft_hardware_x87(hard_block.data, n, c.direction),
-              complex_fft_software_x87(soft_block.data, n, c.direction));
-    EXPECT_EQ("", first_difference(soft_block.data, hard_block.data, c.n));
+    const unsigned seed = static_cast<unsigned>(c.n * 5 + c.direction);
+    AlignedSamples soft_block(65536);
+    fill(soft_block.data, c.n, c.range, seed);
+    const int16_t soft_result = complex_fft_software_x87(soft_block.data, n, c.direction);
+    AlignedSamples hard_block(65536);
+    for (const HardwareInstance& hardware : kHardwareInstances) {
+        SCOPED_TRACE(hardware.name);
+        fill(hard_block.data, c.n, c.range, seed);
+        ASSERT_EQ(hardware.fft(hard_block.data, n, c.direction), soft_result);
+        EXPECT_EQ("", first_difference(soft_block.data, hard_block.data, c.n));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, SoftwareKernel, testing::ValuesIn(soft_cases()),
@@ -119,15 +139,18 @@ INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, SoftwareKernel, testing::Va
 // The timed loop's pattern: each call's outputs are the next call's inputs.
 TEST(SoftwareKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-    AlignedSamples soft_block(65536);
-    AlignedSamples hard_block(65536);
-    fill_test_signal(hard_block.data, 1024);
-    fill_test_signal(soft_block.data, 1024);
-    for (int pair = 0; pair < 20; ++pair) {
-        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
-            complex_fft_hardware_x87(hard_block.data, 1024, direction);
-            complex_fft_software_x87(soft_block.data, 1024, direction);
-            ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+    for (const HardwareInstance& hardware : kHardwareInstances) {
+        SCOPED_TRACE(hardware.name);
+        AlignedSamples soft_block(65536);
+        AlignedSamples hard_block(65536);
+        fill_test_signal(hard_block.data, 1024);
+        fill_test_signal(soft_block.data, 1024);
+        for (int pair = 0; pair < 20; ++pair) {
+            for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+                hardware.fft(hard_block.data, 1024, direction);
+                complex_fft_software_x87(soft_block.data, 1024, direction);
+                ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+            }
         }
     }
 }

@@ -31,6 +31,11 @@ const Implementation kImplementations[] = {
 #if DRAVOLIN_HAVE_HARDWARE_X87
     {"SoftwareKernel", complex_fft_software_x87},  // the program's own kernel elsewhere
 #endif
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    // complex_fft is one of these two, chosen by the processor: each on its own.
+    {"KernelWithoutSse2", complex_fft_without_sse2},
+    {"KernelSse2", complex_fft_sse2},
+#endif
 };
 
 // "<implementation>_<case name>" for a suite over implementations and cases.

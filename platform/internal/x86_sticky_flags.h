@@ -12,6 +12,20 @@ constexpr unsigned X86_DIVISION_BY_ZERO = 0x04;
 constexpr unsigned X86_OVERFLOW = 0x08;
 constexpr unsigned X86_UNMASKED = X86_INVALID | X86_DIVISION_BY_ZERO | X86_OVERFLOW;
 
+// True where the processor has SSE, and so MXCSR. Always so on x86-64; a 32-bit build
+// runs on processors without it too, so its setup asks the processor (x86_find_mxcsr)
+// before the first checkpoint.
+#if defined(__SSE__)
+constexpr bool x86_has_mxcsr = true;
+inline void x86_find_mxcsr() {}
+#else
+inline bool x86_has_mxcsr = false;
+inline void x86_find_mxcsr()
+{
+    x86_has_mxcsr = __builtin_cpu_supports("sse");
+}
+#endif
+
 // Where the hardware traps, an unmasked fault never leaves its flag set for long: the
 // x87 unit traps at its next waiting instruction (the fwait below at the latest), SSE at
 // once. Where the trap is not delivered (qemu's user-mode emulator, binary translators)
@@ -23,13 +37,15 @@ inline void x86_checkpoint()
     uint16_t status;
     __asm__ volatile("fnstsw %0" : "=am"(status));
     unsigned raised = status;
-#if defined(__SSE__)
-    // float and double arithmetic runs on SSE (always on x86-64); a 32-bit build without
-    // SSE does all of it on the x87 unit and may run where MXCSR does not exist.
-    uint32_t mxcsr;
-    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-    raised |= mxcsr;
-#endif
+    // float and double arithmetic runs on SSE on x86-64; a 32-bit build does it on the
+    // x87 unit, but its kernel does its float sums on SSE where the processor has SSE2
+    // (kernel/complex_fft_sse2.cpp), so its faults may be in MXCSR alone too. Where the
+    // processor has no SSE there is no MXCSR to read, and nothing runs on SSE.
+    if (x86_has_mxcsr) {
+        uint32_t mxcsr;
+        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+        raised |= mxcsr;
+    }
     raised &= X86_UNMASKED;
     if (raised != 0) {
         __asm__ volatile("fnclex");  // or the report's own x87 code could trap on them
