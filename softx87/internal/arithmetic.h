@@ -114,40 +114,78 @@ inline SoftX87 divide_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t
     return round_pack(sign, exponent, q, extra, raised);
 }
 
+// a + b by the long forms above, flags raised: for two normal operands whose exponents
+// are 64 or more apart, and for differences that cancel the whole upper word.
+SoftX87 add_long_form(uint16_t sign_exponent_a, uint64_t sig_a, uint16_t sign_exponent_b, uint64_t sig_b);
+
+// a + b of two normal operands, with b's sign the one to add (flipped for a subtraction).
+// Nothing branches on the signs or on which operand is larger: on real data both are coin
+// tosses. Both the sum and the difference of the magnitudes are formed and one is chosen;
+// a single normalisation serves both.
+SX_ALWAYS_INLINE inline SoftX87 add_normal(uint16_t sign_exponent_a, uint64_t sig_a, uint16_t sign_exponent_b,
+                                           uint64_t sig_b)
+{
+    int32_t exp_a = sign_exponent_a & 0x7FFF, exp_b = sign_exponent_b & 0x7FFF;
+    // |b| > |a|: the exponents, then the significands, compared as one two-word number.
+    bool swap = exp_a - exp_b - static_cast<int32_t>(sig_a < sig_b) < 0;
+    uint64_t big = swap ? sig_b : sig_a;
+    uint64_t small = swap ? sig_a : sig_b;
+    uint16_t big_sign_exponent = swap ? sign_exponent_b : sign_exponent_a;
+    uint32_t d = static_cast<uint32_t>(swap ? exp_b - exp_a : exp_a - exp_b);
+    if (SX_UNLIKELY(d >= 64)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    uint64_t subtract = static_cast<uint64_t>((sign_exponent_a ^ sign_exponent_b) >> 15);
+
+    // small * 2^-d in two words, exactly: with d < 64 nothing falls below them. The shift
+    // in two steps is defined for d == 0 too.
+    uint64_t hi = small >> d;
+    uint64_t lo = (small << 1) << (63 - d);
+
+    // The sum; a carry out is shifted back in, the bit it pushes out jammed into the
+    // lowest, where only the sticky information matters.
+    uint64_t sum = big + hi;
+    uint64_t carry = sum < big;
+    uint64_t sum_hi = (sum >> carry) | (carry << 63);
+    uint64_t sum_lo = (lo >> carry) | ((sum << 63) & (0 - carry)) | (lo & carry);
+    // The difference, never below zero since |big| >= |small|, and exact.
+    uint64_t diff_lo = 0 - lo;
+    uint64_t diff_hi = big - hi - (lo != 0);
+
+    uint64_t r_hi = subtract ? diff_hi : sum_hi;
+    uint64_t r_lo = subtract ? diff_lo : sum_lo;
+    int32_t exponent = (big_sign_exponent & 0x7FFF) + static_cast<int32_t>(carry & (subtract ^ 1));
+    if (SX_UNLIKELY(r_hi == 0)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    // A sum is normalised already (s == 0); a difference of exponents 2 or more apart
+    // needs s <= 1; closer ones anything up to 63, with all their bits exact.
+    int s = clz64(r_hi);
+    r_hi = (r_hi << s) | ((r_lo >> 1) >> (63 - s));
+    r_lo <<= s;
+    return round_pack_raise(big_sign_exponent >> 15, exponent - s, r_hi, r_lo);
+}
+
 inline SoftX87 add(SoftX87 a, SoftX87 b)
 {
     if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 0);
-    unsigned raised = 0;
-    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
-                    ? subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                          &raised)
-                    : add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                     &raised);
-    raise_flags(raised);
-    return r;
+    return add_normal(a.sign_exponent, a.significand, b.sign_exponent, b.significand);
 }
 
 inline SoftX87 subtract(SoftX87 a, SoftX87 b)
 {
     if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 1);
-    unsigned raised = 0;
-    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
-                    ? add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                     &raised)
-                    : subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b),
-                                          b.significand, &raised);
-    raise_flags(raised);
-    return r;
+    return add_normal(a.sign_exponent, a.significand, static_cast<uint16_t>(b.sign_exponent ^ SIGN_BIT),
+                      b.significand);
 }
 
 inline SoftX87 multiply(SoftX87 a, SoftX87 b)
 {
     if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return mul_special(a, b);
-    unsigned raised = 0;
-    SoftX87 r = multiply_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
-                              b.significand, &raised);
-    raise_flags(raised);
-    return r;
+    U128 p = mul_64x64(a.significand, b.significand);  // in [2^126, 2^128)
+    // One place up when the product is below 2^127: a coin toss on real data, so shifted
+    // by the bit rather than branched on.
+    uint64_t low = (p.hi >> 63) ^ 1;
+    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    uint64_t lo = p.lo << low;
+    int32_t exponent = exponent_of(a) + exponent_of(b) - BIAS + 1 - static_cast<int32_t>(low);
+    return round_pack_raise(sign_of(a) ^ sign_of(b), exponent, hi, lo);
 }
 
 inline SoftX87 divide(SoftX87 a, SoftX87 b)
@@ -165,6 +203,10 @@ inline SoftX87 divide(SoftX87 a, SoftX87 b)
 constexpr int32_t FLOAT_REBIAS = BIAS - 127;
 constexpr int32_t DOUBLE_REBIAS = BIAS - 1023;
 
+// Overflow of a store to float from a normal exponent: infinity, raising overflow and
+// inexact (a fault where the handler is installed).
+uint32_t to_float_overflow(uint32_t infinity_bits);
+
 inline uint32_t to_float_bits(SoftX87 a)
 {
     // A normal value whose exponent is a float's normal one: round off 40 bits. The
@@ -174,12 +216,9 @@ inline uint32_t to_float_bits(SoftX87 a)
     uint64_t m = a.significand;
     uint32_t bits = (static_cast<uint32_t>(sign_of(a)) << 31) + ((f - 1) << 23) + static_cast<uint32_t>(m >> 40);
     uint64_t low = m & 0xFFFFFFFFFFu;
-    if (low) {
-        unsigned raised = SX_INEXACT;
-        bits += low > 0x8000000000u - ((m >> 40) & 1);
-        if (SX_UNLIKELY((bits & 0x7F800000u) == 0x7F800000u)) raised |= SX_OVERFLOW;
-        raise_flags(raised);
-    }
+    bits += low > 0x8000000000u - ((m >> 40) & 1);  // never with low == 0
+    if (SX_UNLIKELY((bits & 0x7F800000u) == 0x7F800000u)) return to_float_overflow(bits);
+    raise_inexact(low != 0);
     return bits;
 }
 
@@ -271,8 +310,7 @@ inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 #endif
     int32_t fa = static_cast<int32_t>((bits_a >> 23) & 0xFF), fb = static_cast<int32_t>((bits_b >> 23) & 0xFF);
     int32_t gap = fa > fb ? fa - fb : fb - fa;
-    if (gap > 29 || static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b))
-        raise_flags(SX_INEXACT);
+    raise_inexact((gap > 29) | (static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b)));
     return r;
 }
 

@@ -11,10 +11,12 @@
 #define SX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SX_NOINLINE __attribute__((noinline))
+#define SX_ALWAYS_INLINE __attribute__((always_inline))
 #else
 #define SX_LIKELY(x) (x)
 #define SX_UNLIKELY(x) (x)
 #define SX_NOINLINE
+#define SX_ALWAYS_INLINE
 #endif
 
 namespace sx_detail {
@@ -195,6 +197,31 @@ inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_
         return pack(sign, exponent, sig);
     }
     return round_pack_outside(sign, exponent, sig, extra, raised);
+}
+
+// Inexact, the flag of nearly every operation: never unmasked, so never a fault.
+inline void raise_inexact(bool inexact)
+{
+    sx_flags |= static_cast<unsigned>(inexact) * SX_INEXACT;
+}
+
+// round_pack_outside with the operation's flags raised: the hot paths' rare case.
+SoftX87 round_pack_outside_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra);
+
+// round_pack for the hot paths, which raise nothing else: the flags go straight to
+// sx_flags, and only the rare case outside the normal range can raise more than inexact.
+SX_ALWAYS_INLINE inline SoftX87 round_pack_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra)
+{
+    if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
+        raise_inexact(extra != 0);
+        sig += round_up(sig, extra);
+        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
+            sig = INTEGER_BIT;
+            ++exponent;
+        }
+        return pack(sign, exponent, sig);
+    }
+    return round_pack_outside_raise(sign, exponent, sig, extra);
 }
 
 // An operand taken apart. Denormals are normalised (their exponent may fall below 1) so
