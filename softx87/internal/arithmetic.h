@@ -116,50 +116,43 @@ inline SoftX87 divide_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t
 
 // a + b by the long forms above, flags raised: for two normal operands whose exponents
 // are 64 or more apart, and for differences that cancel the whole upper word.
-SoftX87 add_long_form(uint16_t sign_exponent_a, uint64_t sig_a, uint16_t sign_exponent_b, uint64_t sig_b);
+SoftX87 add_long_form(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b, uint64_t sig_b);
 
 // a + b of two normal operands, with b's sign the one to add (flipped for a subtraction).
 // Nothing branches on the signs or on which operand is larger: on real data both are coin
-// tosses. Both the sum and the difference of the magnitudes are formed and one is chosen;
-// a single normalisation serves both.
-SX_ALWAYS_INLINE inline SoftX87 add_normal(uint16_t sign_exponent_a, uint64_t sig_a, uint16_t sign_exponent_b,
+// tosses, and compilers turn a plain select on them into a branch, so the choices are
+// made with masks. The magnitudes are added or subtracted as 128-bit numbers one place
+// below the top, where a sum cannot carry out; one normalisation then serves both.
+SX_ALWAYS_INLINE inline SoftX87 add_normal(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b,
                                            uint64_t sig_b)
 {
-    int32_t exp_a = sign_exponent_a & 0x7FFF, exp_b = sign_exponent_b & 0x7FFF;
+    int32_t exp_a = static_cast<int32_t>(sign_exponent_a & 0x7FFF);
+    int32_t exp_b = static_cast<int32_t>(sign_exponent_b & 0x7FFF);
     // |b| > |a|: the exponents, then the significands, compared as one two-word number.
-    bool swap = exp_a - exp_b - static_cast<int32_t>(sig_a < sig_b) < 0;
-    uint64_t big = swap ? sig_b : sig_a;
-    uint64_t small = swap ? sig_a : sig_b;
-    uint16_t big_sign_exponent = swap ? sign_exponent_b : sign_exponent_a;
-    uint32_t d = static_cast<uint32_t>(swap ? exp_b - exp_a : exp_a - exp_b);
-    if (SX_UNLIKELY(d >= 64)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
-    uint64_t subtract = static_cast<uint64_t>((sign_exponent_a ^ sign_exponent_b) >> 15);
+    int32_t exp_gap = exp_a - exp_b;
+    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(sig_a < sig_b)) >> 31;
+    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
+    uint64_t exchanged = (sig_a ^ sig_b) & swap_mask;
+    uint64_t big = sig_a ^ exchanged;
+    uint64_t small = sig_b ^ exchanged;
+    uint32_t big_sign_exponent = sign_exponent_a ^ ((sign_exponent_a ^ sign_exponent_b) & static_cast<uint32_t>(swap_mask));
+    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(swap_mask)) + static_cast<int32_t>(swap));
+    if (SX_UNLIKELY(d >= 63)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
 
-    // small * 2^-d in two words, exactly: with d < 64 nothing falls below them. The shift
-    // in two steps is defined for d == 0 too.
-    uint64_t hi = small >> d;
-    uint64_t lo = (small << 1) << (63 - d);
-
-    // The sum; a carry out is shifted back in, the bit it pushes out jammed into the
-    // lowest, where only the sticky information matters.
-    uint64_t sum = big + hi;
-    uint64_t carry = sum < big;
-    uint64_t sum_hi = (sum >> carry) | (carry << 63);
-    uint64_t sum_lo = (lo >> carry) | ((sum << 63) & (0 - carry)) | (lo & carry);
-    // The difference, never below zero since |big| >= |small|, and exact.
-    uint64_t diff_lo = 0 - lo;
-    uint64_t diff_hi = big - hi - (lo != 0);
-
-    uint64_t r_hi = subtract ? diff_hi : sum_hi;
-    uint64_t r_lo = subtract ? diff_lo : sum_lo;
-    int32_t exponent = (big_sign_exponent & 0x7FFF) + static_cast<int32_t>(carry & (subtract ^ 1));
-    if (SX_UNLIKELY(r_hi == 0)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
-    // A sum is normalised already (s == 0); a difference of exponents 2 or more apart
-    // needs s <= 1; closer ones anything up to 63, with all their bits exact.
-    int s = clz64(r_hi);
-    r_hi = (r_hi << s) | ((r_lo >> 1) >> (63 - s));
-    r_lo <<= s;
-    return round_pack_raise(big_sign_exponent >> 15, exponent - s, r_hi, r_lo);
+    // Both magnitudes halved into two words, exactly: big/2 and small * 2^-(d+1), with
+    // d + 1 <= 63 so nothing falls below the lower word.
+    U128 x = U128{big >> 1, big << 63};
+    U128 y = U128{small >> (d + 1), small << (63 - d)};
+    uint64_t subtract = ((sign_exponent_a ^ sign_exponent_b) >> 15) & 1;
+    U128 r = add_or_subtract_128(x, y, subtract);  // |big| >= |small|: never below zero
+    if (SX_UNLIKELY(r.hi == 0)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    // A sum needs s = 0 or 1; a difference of exponents 2 or more apart s <= 2, closer
+    // ones anything up to 63. Every bit is still exact.
+    int s = clz64(r.hi);
+    uint64_t hi = (r.hi << s) | ((r.lo >> 1) >> (63 - s));
+    uint64_t lo = r.lo << s;
+    int32_t exponent = static_cast<int32_t>(big_sign_exponent & 0x7FFF) + 1 - s;
+    return round_pack_raise((big_sign_exponent >> 15) & 1, exponent, hi, lo);
 }
 
 inline SoftX87 add(SoftX87 a, SoftX87 b)
@@ -171,8 +164,7 @@ inline SoftX87 add(SoftX87 a, SoftX87 b)
 inline SoftX87 subtract(SoftX87 a, SoftX87 b)
 {
     if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 1);
-    return add_normal(a.sign_exponent, a.significand, static_cast<uint16_t>(b.sign_exponent ^ SIGN_BIT),
-                      b.significand);
+    return add_normal(a.sign_exponent, a.significand, b.sign_exponent ^ SIGN_BIT, b.significand);
 }
 
 inline SoftX87 multiply(SoftX87 a, SoftX87 b)

@@ -47,8 +47,7 @@ inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
 // paths handle; every other encoding goes to the out-of-line special cases.
 inline bool is_normal(SoftX87 a)
 {
-    return static_cast<uint16_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE &&
-           static_cast<int64_t>(a.significand) < 0;
+    return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE && static_cast<int64_t>(a.significand) < 0;
 }
 
 inline int clz64(uint64_t x)  // x != 0
@@ -112,6 +111,25 @@ inline U128 sub_128(U128 a, U128 b)
     r.lo = a.lo - b.lo;
     r.hi = a.hi - b.hi - (a.lo < b.lo);
     return r;
+}
+
+// a + b when subtract is 0, a - b when it is 1: b negated by a mask, without a branch.
+inline U128 add_or_subtract_128(U128 a, U128 b, uint64_t subtract)
+{
+#if defined(__SIZEOF_INT128__)
+    using W = unsigned __int128;
+    W mask = 0 - static_cast<W>(subtract);
+    W r = ((static_cast<W>(a.hi) << 64) | a.lo) + ((((static_cast<W>(b.hi) << 64) | b.lo) ^ mask) + subtract);
+    return U128{static_cast<uint64_t>(r >> 64), static_cast<uint64_t>(r)};
+#else
+    uint64_t mask = 0 - subtract;
+    uint64_t lo = (b.lo ^ mask) + subtract;  // carries only when subtracting a zero lower word
+    uint64_t hi = (b.hi ^ mask) + (lo < subtract);
+    U128 r;
+    r.lo = a.lo + lo;
+    r.hi = a.hi + hi + (r.lo < lo);
+    return r;
+#endif
 }
 
 inline bool less_128(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
@@ -199,10 +217,13 @@ inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_
     return round_pack_outside(sign, exponent, sig, extra, raised);
 }
 
-// Inexact, the flag of nearly every operation: never unmasked, so never a fault.
+// Inexact, the flag of nearly every operation: never unmasked, so never a fault. Sticky:
+// once it is set nothing changes, so the test of the flag comes first. It is almost
+// always set, and then neither the condition nor a store costs anything: no write means
+// no chain through memory from one operation to the next.
 inline void raise_inexact(bool inexact)
 {
-    sx_flags |= static_cast<unsigned>(inexact) * SX_INEXACT;
+    if (SX_UNLIKELY(!(sx_flags & SX_INEXACT))) sx_flags |= static_cast<unsigned>(inexact) * SX_INEXACT;
 }
 
 // round_pack_outside with the operation's flags raised: the hot paths' rare case.
