@@ -157,19 +157,19 @@ SX_ALWAYS_INLINE inline SoftX87 add_normal(uint32_t sign_exponent_a, uint64_t si
 
 inline SoftX87 add(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 0);
+    if (SX_UNLIKELY(!both_normal(a, b))) return add_special(a, b, 0);
     return add_normal(a.sign_exponent, a.significand, b.sign_exponent, b.significand);
 }
 
 inline SoftX87 subtract(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 1);
+    if (SX_UNLIKELY(!both_normal(a, b))) return add_special(a, b, 1);
     return add_normal(a.sign_exponent, a.significand, b.sign_exponent ^ SIGN_BIT, b.significand);
 }
 
 inline SoftX87 multiply(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return mul_special(a, b);
+    if (SX_UNLIKELY(!both_normal(a, b))) return mul_special(a, b);
     U128 p = mul_64x64(a.significand, b.significand);  // in [2^126, 2^128)
     // One place up when the product is below 2^127: a coin toss on real data, so shifted
     // by the bit rather than branched on.
@@ -182,7 +182,7 @@ inline SoftX87 multiply(SoftX87 a, SoftX87 b)
 
 inline SoftX87 divide(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return div_special(a, b);
+    if (SX_UNLIKELY(!both_normal(a, b))) return div_special(a, b);
     unsigned raised = 0;
     SoftX87 r = divide_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
                             b.significand, &raised);
@@ -285,11 +285,13 @@ inline bool in_shortcut_range(uint32_t bits)
     return ((bits >> 23) & 0xFF) - SHORTCUT_LOW_FIELD <= SHORTCUT_HIGH_FIELD - SHORTCUT_LOW_FIELD;
 }
 
+// Raises inexact when the host's float sum r of the operands with these bits differs
+// from their exact sum. Out of line: it is needed only while inexact is still clear.
+void raise_float_sum_inexact(uint32_t bits_a, uint32_t bits_b, uint32_t bits_r);
+
 // The host's float sum equals the long form's value (one rounding to 24 bits from 64 is
 // the same as one straight from the exact sum, 64 >= 2*24 + 2). The long form raises only
-// inexact here, exactly when the float result differs from the exact sum: when the
-// exponents are within 29 the double sum is that exact sum; beyond, the smaller operand
-// is below half an ulp of the larger and the result is always inexact.
+// inexact here, exactly when the float result differs from the exact sum.
 inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 {
 #if FLT_EVAL_METHOD != 0
@@ -300,9 +302,7 @@ inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 #else
     float r = a + b;
 #endif
-    int32_t fa = static_cast<int32_t>((bits_a >> 23) & 0xFF), fb = static_cast<int32_t>((bits_b >> 23) & 0xFF);
-    int32_t gap = fa > fb ? fa - fb : fb - fa;
-    raise_inexact((gap > 29) | (static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b)));
+    if (SX_UNLIKELY(!(sx_flags & SX_INEXACT))) raise_float_sum_inexact(bits_a, bits_b, float_bits(r));
     return r;
 }
 
@@ -371,7 +371,7 @@ inline SoftX87 sx_wide_difference(float a, float b) { return sx_detail::wide_dif
 namespace sx_detail {
 inline Order compare(SoftX87 a, SoftX87 b, bool quiet)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return compare_special(a, b, quiet);
+    if (SX_UNLIKELY(!both_normal(a, b))) return compare_special(a, b, quiet);
     if ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT) return sign_of(a) ? Order::LESS : Order::GREATER;
     bool less, equal;
     if (a.sign_exponent != b.sign_exponent) {

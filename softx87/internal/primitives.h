@@ -50,6 +50,16 @@ inline bool is_normal(SoftX87 a)
     return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE && static_cast<int64_t>(a.significand) < 0;
 }
 
+// Both operands normal, with one test of the exponents and one of the integer bits:
+// (field + 1) & 0x7FFF is below 2 for the fields 0 and 0x7FFF only, so with 2 taken off
+// the OR of the two is negative exactly when either is.
+inline bool both_normal(SoftX87 a, SoftX87 b)
+{
+    int32_t xa = static_cast<int32_t>((a.sign_exponent + 1u) & 0x7FFF) - 2;
+    int32_t xb = static_cast<int32_t>((b.sign_exponent + 1u) & 0x7FFF) - 2;
+    return (xa | xb) >= 0 && static_cast<int64_t>(a.significand & b.significand) < 0;
+}
+
 inline int clz64(uint64_t x)  // x != 0
 {
 #if defined(__GNUC__) || defined(__clang__)
