@@ -128,8 +128,8 @@ inline U128 add_or_subtract_128(U128 a, U128 b, uint64_t subtract)
 {
 #if defined(__SIZEOF_INT128__)
     using W = unsigned __int128;
-    W mask = 0 - static_cast<W>(subtract);
-    W r = ((static_cast<W>(a.hi) << 64) | a.lo) + ((((static_cast<W>(b.hi) << 64) | b.lo) ^ mask) + subtract);
+    uint64_t mask = 0 - subtract;  // a word mask: a 128-bit one costs GCC a second negation
+    W r = ((static_cast<W>(a.hi) << 64) | a.lo) + ((static_cast<W>(b.hi ^ mask) << 64) | (b.lo ^ mask)) + subtract;
     return U128{static_cast<uint64_t>(r >> 64), static_cast<uint64_t>(r)};
 #else
     uint64_t mask = 0 - subtract;
