@@ -16,7 +16,10 @@
 
 #include "kernel/extended.h"
 #if defined(DRAVOLIN_BENCH_FLOAT128)
-#include <quadmath.h>
+// libquadmath's, declared here: Clang does not see GCC's own quadmath.h.
+extern "C" __float128 sqrtq(__float128);
+extern "C" __float128 tanq(__float128);
+extern "C" __float128 acosq(__float128);
 
 // The kernel's type interface over binary128, for a software reference in the same run.
 // Its rounding is not the x87's, so its bits differ; only its time matters here. A float
