@@ -1,19 +1,91 @@
-// Throughput of each operation of the software extended type, beside the same operation
-// on the host's long double (the x87 itself on x86) and on __float128 (libgcc's software
-// binary128) where the compiler has it. Each benchmark runs one operation over arrays of
-// independent operands near 1, so the figure is throughput, not latency: items/s gives
-// the time per operation.
+// The software extended type at work: the 1024-point transform pair over it, beside the
+// same kernel over the hardware x87 and over __float128 (libgcc's software binary128),
+// in one run; then the throughput of each operation beside long double and __float128.
+// The operation benchmarks run one operation over arrays of independent operands near 1,
+// so the figure is throughput, not latency: items/s gives the time per operation.
+//
+// Compare the pairs with --benchmark_repetitions and --benchmark_enable_random_interleaving
+// and take the medians: the machine is shared.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "kernel/extended.h"
+#if defined(DRAVOLIN_BENCH_FLOAT128)
+// libquadmath's, declared here: Clang does not see GCC's own quadmath.h.
+extern "C" __float128 sqrtq(__float128);
+extern "C" __float128 tanq(__float128);
+extern "C" __float128 acosq(__float128);
+
+// The kernel's type interface over binary128, for a software reference in the same run.
+// Its rounding is not the x87's, so its bits differ; only its time matters here. A float
+// sum rounded to 113 bits and then to 24 is the sum rounded once to 24 (113 >= 2*24 + 2),
+// as for the x87 types.
+template <> inline __float128 ext_from_float<__float128>(float value) { return value; }
+template <> inline __float128 ext_from_double<__float128>(double value) { return value; }
+template <> inline __float128 ext_from_int<__float128>(int64_t value) { return static_cast<__float128>(value); }
+template <> inline __float128 ext_pi<__float128>() { return acosq(-1); }
+inline float ext_to_float(__float128 value) { return static_cast<float>(value); }
+inline __float128 ext_sqrt(__float128 value) { return sqrtq(value); }
+inline void ext_partial_tangent(__float128 theta, __float128* ty, __float128* tx)
+{
+    *ty = tanq(theta);
+    *tx = 1;
+}
+template <> inline float ext_float_sum<__float128>(float a, float b)
+{
+    return static_cast<float>(static_cast<__float128>(a) + b);
+}
+template <> inline float ext_float_difference<__float128>(float a, float b)
+{
+    return static_cast<float>(static_cast<__float128>(a) - b);
+}
+template <> inline __float128 ext_wide_difference<__float128>(float a, float b)
+{
+    return static_cast<__float128>(a) - b;
+}
+#endif
+
+#include "kernel/complex_fft_generic.h"
+#include "kernel/complex_fft_variants.h"
+#include "measure/signal_generator.h"
 #include "softx87/softx87.h"
 
 namespace {
 
 constexpr int N = 1024;
+
+using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+
+// Forward-and-inverse pairs of the test signal in place, as the program's timed loop runs
+// them; items/s is pairs per second.
+void run_pairs(benchmark::State& state, Transform transform)
+{
+    auto* x = static_cast<ComplexSample*>(std::aligned_alloc(64, N * sizeof(ComplexSample)));
+    fill_test_signal(x, N);
+    for (auto _ : state) {
+        transform(x, N, FFT_FORWARD);
+        transform(x, N, FFT_INVERSE);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    std::free(x);
+}
+
+void BM_pair_soft(benchmark::State& s) { run_pairs(s, complex_fft_software_x87); }
+BENCHMARK(BM_pair_soft);
+#if DRAVOLIN_HAVE_HARDWARE_X87
+void BM_pair_hardware(benchmark::State& s) { run_pairs(s, complex_fft_hardware_x87); }
+BENCHMARK(BM_pair_hardware);
+#endif
+#if defined(DRAVOLIN_BENCH_FLOAT128)
+void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_over<__float128>); }
+BENCHMARK(BM_pair_float128);
+#endif
 
 struct Operands {
     std::vector<SoftX87> a, b;

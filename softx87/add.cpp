@@ -38,4 +38,16 @@ SoftX87 add_special(SoftX87 a, SoftX87 b, unsigned negate_b)
     return r;
 }
 
+SoftX87 add_long_form(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b, uint64_t sig_b)
+{
+    unsigned sign_a = (sign_exponent_a >> 15) & 1;
+    int32_t exp_a = sign_exponent_a & 0x7FFF, exp_b = sign_exponent_b & 0x7FFF;
+    unsigned raised = 0;
+    SoftX87 r = (sign_exponent_a ^ sign_exponent_b) & SIGN_BIT
+                    ? subtract_magnitudes(sign_a, exp_a, sig_a, exp_b, sig_b, &raised)
+                    : add_magnitudes(sign_a, exp_a, sig_a, exp_b, sig_b, &raised);
+    raise_flags(raised);
+    return r;
+}
+
 }  // namespace sx_detail

@@ -1,7 +1,6 @@
-// The sticky flags of each thread and the fault handler of the program.
+// The fault handler of the program.
 #include "softx87/softx87.h"
 
-thread_local unsigned sx_flags = 0;
 SxFaultHandler sx_fault_handler = nullptr;
 
 namespace sx_detail {

@@ -75,4 +75,10 @@ uint64_t narrow_special(SoftX87 a, const NarrowFormat& format)
 uint32_t to_float_bits_special(SoftX87 a) { return static_cast<uint32_t>(narrow_special(a, FLOAT_FORMAT)); }
 uint64_t to_double_bits_special(SoftX87 a) { return narrow_special(a, DOUBLE_FORMAT); }
 
+uint32_t to_float_overflow(uint32_t infinity_bits)
+{
+    raise_flags(SX_OVERFLOW | SX_INEXACT);
+    return infinity_bits;
+}
+
 }  // namespace sx_detail

@@ -33,4 +33,12 @@ SoftX87 round_pack_outside(unsigned sign, int32_t exponent, uint64_t sig, uint64
     return pack(sign, (sig & INTEGER_BIT) ? 1 : 0, sig);
 }
 
+SoftX87 round_pack_outside_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra)
+{
+    unsigned raised = 0;
+    SoftX87 r = round_pack_outside(sign, exponent, sig, extra, &raised);
+    raise_flags(raised);
+    return r;
+}
+
 }  // namespace sx_detail

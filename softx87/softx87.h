@@ -25,8 +25,10 @@ constexpr unsigned SX_INEXACT = 0x20;
 // The exceptions that are unmasked in this program: each one ends the run.
 constexpr unsigned SX_UNMASKED = SX_INVALID | SX_DIVIDE_BY_ZERO | SX_OVERFLOW;
 
-// The sticky flags of this thread: every operation ORs in what it raised.
-extern thread_local unsigned sx_flags;
+// The sticky flags of this thread: every operation ORs in what it raised. Defined here,
+// with its constant initial value in sight: a thread_local defined elsewhere makes every
+// access ask first for a possible dynamic initialiser (a load, a test and a branch).
+inline thread_local unsigned sx_flags = 0;
 
 // Called at once, from inside the operation, when an operation raises an unmasked
 // exception (after its flags are set), with the flags that operation raised. Null (the

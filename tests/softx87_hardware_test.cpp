@@ -171,11 +171,11 @@ Outcome hw_wide_difference(uint32_t a, uint32_t b)
     return Outcome{from_ext(er), sw & ALL_FLAGS};
 }
 
-// The software side, each with its own flags.
+// The software side, each with its own flags, starting from the given sticky ones.
 template <typename F>
-Outcome soft(F f)
+Outcome soft(F f, unsigned sticky = 0)
 {
-    sx_flags = 0;
+    sx_flags = sticky;
     SoftX87 v = f();
     return Outcome{v, sx_flags};
 }
@@ -532,15 +532,15 @@ long sweep_count()
 
 struct SweepOp {
     const char* name;
-    Outcome (*software)(SoftX87, SoftX87);
+    Outcome (*software)(SoftX87, SoftX87, unsigned sticky);
     Outcome (*hardware)(SoftX87, SoftX87);
 };
 
 const SweepOp kSweepOps[] = {
-    {"add", [](SoftX87 a, SoftX87 b) { return soft([&] { return a + b; }); }, hw_add},
-    {"subtract", [](SoftX87 a, SoftX87 b) { return soft([&] { return a - b; }); }, hw_subtract},
-    {"multiply", [](SoftX87 a, SoftX87 b) { return soft([&] { return a * b; }); }, hw_multiply},
-    {"divide", [](SoftX87 a, SoftX87 b) { return soft([&] { return a / b; }); }, hw_divide},
+    {"add", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a + b; }, f); }, hw_add},
+    {"subtract", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a - b; }, f); }, hw_subtract},
+    {"multiply", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a * b; }, f); }, hw_multiply},
+    {"divide", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a / b; }, f); }, hw_divide},
 };
 
 class BinarySweep : public testing::TestWithParam<SweepOp> {};
@@ -553,7 +553,11 @@ TEST_P(BinarySweep, MatchesTheX87)
     for (long i = 0; i < n && failures < 10; ++i) {
         SoftX87 a = g.value(), b = g.partner(a);
         if (g.below(2)) std::swap(a, b);
-        Outcome got = op.software(a, b), want = op.hardware(a, b);
+        // Every other operation finds inexact already set, as in a long run, where the
+        // hot paths skip it: every other flag must still come.
+        unsigned sticky = (i & 1) ? SX_INEXACT : 0;
+        Outcome got = op.software(a, b, sticky), want = op.hardware(a, b);
+        want.flags |= sticky;
         if (!same(got.value, want.value) || got.flags != want.flags) {
             ++failures;
             ADD_FAILURE() << op.name << " " << hex(a) << ", " << hex(b) << ": soft " << hex(got.value) << " flags "
@@ -595,12 +599,15 @@ TEST(Softx87Sweep, StoresToFloatAndDoubleMatchTheX87)
     long n = sweep_count(), failures = 0;
     for (long i = 0; i < n && failures < 10; ++i) {
         SoftX87 a = g.value();
+        unsigned sticky = (i & 1) ? SX_INEXACT : 0;  // as in the binary sweep
         FloatOutcome wf = hw_to_float(a);
-        sx_flags = 0;
+        wf.flags |= sticky;
+        sx_flags = sticky;
         uint32_t gf = float_bits(sx_to_float(a));
         unsigned ff = sx_flags;
         DoubleOutcome wd = hw_to_double(a);
-        sx_flags = 0;
+        wd.flags |= sticky;
+        sx_flags = sticky;
         uint64_t gd = double_bits(sx_to_double(a));
         unsigned fd = sx_flags;
         if (gf != wf.bits || ff != wf.flags || gd != wd.bits || fd != wd.flags) {
@@ -710,15 +717,19 @@ TEST(Softx87Sweep, ShortcutsMatchTheX87)
             b = (b & 0x7F800000u) | (static_cast<uint32_t>(g.bits()) & 0x807FFFFFu);
             if (g.below(2)) b = a ^ (g.below(2) << 31) ^ g.below(4);
         }
+        unsigned sticky = (i & 1) ? SX_INEXACT : 0;  // as in the binary sweep
         FloatOutcome ws = hw_float_sum(a, b, false), wd = hw_float_sum(a, b, true);
         Outcome ww = hw_wide_difference(a, b);
-        sx_flags = 0;
+        ws.flags |= sticky;
+        wd.flags |= sticky;
+        ww.flags |= sticky;
+        sx_flags = sticky;
         uint32_t s = float_bits(sx_float_sum(bits_float(a), bits_float(b)));
         unsigned fs = sx_flags;
-        sx_flags = 0;
+        sx_flags = sticky;
         uint32_t d = float_bits(sx_float_difference(bits_float(a), bits_float(b)));
         unsigned fd = sx_flags;
-        Outcome w = soft([&] { return sx_wide_difference(bits_float(a), bits_float(b)); });
+        Outcome w = soft([&] { return sx_wide_difference(bits_float(a), bits_float(b)); }, sticky);
         if (s != ws.bits || fs != ws.flags || d != wd.bits || fd != wd.flags || !same(w.value, ww.value) ||
             w.flags != ww.flags) {
             ++failures;

@@ -412,6 +412,8 @@ const FaultCase kFaults[] = {
     {"divide_by_zero", [] { g_sink = X(0x3FFF, J) / X(0x8000, 0); }, Z},
     {"overflow", [] { g_sink = X(0x7FFE, J) * X(0x7FFE, J); }, O | P},
     {"overflow_of_a_float_store", [] { g_sink_float = sx_to_float(X(0x4100, J)); }, O | P},
+    {"overflow_of_a_sum", [] { g_sink = X(0x7FFE, ONES) + X(0x7FFE, J); }, O | P},
+    {"overflow_of_a_float_store_by_rounding", [] { g_sink_float = sx_to_float(X(0x407E, ONES)); }, O | P},
     {"overflow_of_a_shortcut", [] { g_sink_float = sx_float_sum(3e38f, 3e38f); }, O | P},
     {"not_for_underflow", [] { g_sink = X(0x0001, J | 1) * X(0x3FFE, J); }, 0},
     {"not_for_inexact", [] { g_sink = X(0x3FFF, J) / X(0x4000, 0xC000000000000000u); }, 0},
@@ -421,20 +423,24 @@ const FaultCase kFaults[] = {
 
 class FaultHandler : public testing::TestWithParam<FaultCase> {};
 
+// Also with inexact already sticky, as it is in a long run: the handler still gets all
+// the operation raised, inexact included.
 TEST_P(FaultHandler, IsCalledAtOnceWithTheRaisedFlagsForUnmaskedExceptionsOnly)
 {
     const FaultCase& c = GetParam();
-    g_record = FaultRecord{0, 0, 0};
-    sx_flags = 0;
-    sx_fault_handler = record_fault;
-    c.operation();
-    sx_fault_handler = nullptr;
-    if (c.raised) {
-        EXPECT_EQ(g_record.calls, 1) << c.name;
-        EXPECT_EQ(g_record.raised, c.raised) << c.name;
-        EXPECT_EQ(g_record.sticky_at_call & c.raised, c.raised) << "flags set before the call: " << c.name;
-    } else {
-        EXPECT_EQ(g_record.calls, 0) << c.name;
+    for (unsigned sticky : {0u, P}) {
+        g_record = FaultRecord{0, 0, 0};
+        sx_flags = sticky;
+        sx_fault_handler = record_fault;
+        c.operation();
+        sx_fault_handler = nullptr;
+        if (c.raised) {
+            EXPECT_EQ(g_record.calls, 1) << c.name << ", sticky " << sticky;
+            EXPECT_EQ(g_record.raised, c.raised) << c.name << ", sticky " << sticky;
+            EXPECT_EQ(g_record.sticky_at_call & c.raised, c.raised) << "flags set before the call: " << c.name;
+        } else {
+            EXPECT_EQ(g_record.calls, 0) << c.name << ", sticky " << sticky;
+        }
     }
 }
 

@@ -114,45 +114,75 @@ inline SoftX87 divide_core(unsigned sign, int32_t exp_a, uint64_t sig_a, int32_t
     return round_pack(sign, exponent, q, extra, raised);
 }
 
+// a + b by the long forms above, flags raised: for two normal operands whose exponents
+// are 64 or more apart, and for differences that cancel the whole upper word.
+SoftX87 add_long_form(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b, uint64_t sig_b);
+
+// a + b of two normal operands, with b's sign the one to add (flipped for a subtraction).
+// Nothing branches on the signs or on which operand is larger: on real data both are coin
+// tosses, and compilers turn a plain select on them into a branch, so the choices are
+// made with masks. The magnitudes are added or subtracted as 128-bit numbers one place
+// below the top, where a sum cannot carry out; one normalisation then serves both.
+SX_ALWAYS_INLINE inline SoftX87 add_normal(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b,
+                                           uint64_t sig_b)
+{
+    int32_t exp_a = static_cast<int32_t>(sign_exponent_a & 0x7FFF);
+    int32_t exp_b = static_cast<int32_t>(sign_exponent_b & 0x7FFF);
+    // |b| > |a|: the exponents, then the significands, compared as one two-word number.
+    int32_t exp_gap = exp_a - exp_b;
+    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(sig_a < sig_b)) >> 31;
+    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
+    uint64_t exchanged = (sig_a ^ sig_b) & swap_mask;
+    uint64_t big = sig_a ^ exchanged;
+    uint64_t small = sig_b ^ exchanged;
+    uint32_t big_sign_exponent = sign_exponent_a ^ ((sign_exponent_a ^ sign_exponent_b) & static_cast<uint32_t>(swap_mask));
+    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(swap_mask)) + static_cast<int32_t>(swap));
+    if (SX_UNLIKELY(d >= 63)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+
+    // Both magnitudes halved into two words, exactly: big/2 and small * 2^-(d+1), with
+    // d + 1 <= 63 so nothing falls below the lower word.
+    U128 x = U128{big >> 1, big << 63};
+    U128 y = U128{small >> (d + 1), small << (63 - d)};
+    uint64_t subtract = ((sign_exponent_a ^ sign_exponent_b) >> 15) & 1;
+    U128 r = add_or_subtract_128(x, y, subtract);  // |big| >= |small|: never below zero
+    if (SX_UNLIKELY(r.hi == 0)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    // A sum needs s = 0 or 1; a difference of exponents 2 or more apart s <= 2, closer
+    // ones anything up to 63. Every bit is still exact.
+    int s = clz64(r.hi);
+    uint64_t hi = (r.hi << s) | ((r.lo >> 1) >> (63 - s));
+    uint64_t lo = r.lo << s;
+    int32_t exponent = static_cast<int32_t>(big_sign_exponent & 0x7FFF) + 1 - s;
+    return round_pack_raise((big_sign_exponent >> 15) & 1, exponent, hi, lo);
+}
+
 inline SoftX87 add(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 0);
-    unsigned raised = 0;
-    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
-                    ? subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                          &raised)
-                    : add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                     &raised);
-    raise_flags(raised);
-    return r;
+    if (SX_UNLIKELY(!both_normal(a, b))) return add_special(a, b, 0);
+    return add_normal(a.sign_exponent, a.significand, b.sign_exponent, b.significand);
 }
 
 inline SoftX87 subtract(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return add_special(a, b, 1);
-    unsigned raised = 0;
-    SoftX87 r = ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT)
-                    ? add_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b), b.significand,
-                                     &raised)
-                    : subtract_magnitudes(sign_of(a), exponent_of(a), a.significand, exponent_of(b),
-                                          b.significand, &raised);
-    raise_flags(raised);
-    return r;
+    if (SX_UNLIKELY(!both_normal(a, b))) return add_special(a, b, 1);
+    return add_normal(a.sign_exponent, a.significand, b.sign_exponent ^ SIGN_BIT, b.significand);
 }
 
 inline SoftX87 multiply(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return mul_special(a, b);
-    unsigned raised = 0;
-    SoftX87 r = multiply_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
-                              b.significand, &raised);
-    raise_flags(raised);
-    return r;
+    if (SX_UNLIKELY(!both_normal(a, b))) return mul_special(a, b);
+    U128 p = mul_64x64(a.significand, b.significand);  // in [2^126, 2^128)
+    // One place up when the product is below 2^127: a coin toss on real data, so shifted
+    // by the bit rather than branched on.
+    uint64_t low = (p.hi >> 63) ^ 1;
+    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    uint64_t lo = p.lo << low;
+    int32_t exponent = exponent_of(a) + exponent_of(b) - BIAS + 1 - static_cast<int32_t>(low);
+    return round_pack_raise(sign_of(a) ^ sign_of(b), exponent, hi, lo);
 }
 
 inline SoftX87 divide(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return div_special(a, b);
+    if (SX_UNLIKELY(!both_normal(a, b))) return div_special(a, b);
     unsigned raised = 0;
     SoftX87 r = divide_core(sign_of(a) ^ sign_of(b), exponent_of(a), a.significand, exponent_of(b),
                             b.significand, &raised);
@@ -165,6 +195,10 @@ inline SoftX87 divide(SoftX87 a, SoftX87 b)
 constexpr int32_t FLOAT_REBIAS = BIAS - 127;
 constexpr int32_t DOUBLE_REBIAS = BIAS - 1023;
 
+// Overflow of a store to float from a normal exponent: infinity, raising overflow and
+// inexact (a fault where the handler is installed).
+uint32_t to_float_overflow(uint32_t infinity_bits);
+
 inline uint32_t to_float_bits(SoftX87 a)
 {
     // A normal value whose exponent is a float's normal one: round off 40 bits. The
@@ -174,12 +208,9 @@ inline uint32_t to_float_bits(SoftX87 a)
     uint64_t m = a.significand;
     uint32_t bits = (static_cast<uint32_t>(sign_of(a)) << 31) + ((f - 1) << 23) + static_cast<uint32_t>(m >> 40);
     uint64_t low = m & 0xFFFFFFFFFFu;
-    if (low) {
-        unsigned raised = SX_INEXACT;
-        bits += low > 0x8000000000u - ((m >> 40) & 1);
-        if (SX_UNLIKELY((bits & 0x7F800000u) == 0x7F800000u)) raised |= SX_OVERFLOW;
-        raise_flags(raised);
-    }
+    bits += low > 0x8000000000u - ((m >> 40) & 1);  // never with low == 0
+    if (SX_UNLIKELY((bits & 0x7F800000u) == 0x7F800000u)) return to_float_overflow(bits);
+    raise_inexact(low != 0);
     return bits;
 }
 
@@ -254,11 +285,13 @@ inline bool in_shortcut_range(uint32_t bits)
     return ((bits >> 23) & 0xFF) - SHORTCUT_LOW_FIELD <= SHORTCUT_HIGH_FIELD - SHORTCUT_LOW_FIELD;
 }
 
+// Raises inexact when the host's float sum r of the operands with these bits differs
+// from their exact sum. Out of line: it is needed only while inexact is still clear.
+void raise_float_sum_inexact(uint32_t bits_a, uint32_t bits_b, uint32_t bits_r);
+
 // The host's float sum equals the long form's value (one rounding to 24 bits from 64 is
 // the same as one straight from the exact sum, 64 >= 2*24 + 2). The long form raises only
-// inexact here, exactly when the float result differs from the exact sum: when the
-// exponents are within 29 the double sum is that exact sum; beyond, the smaller operand
-// is below half an ulp of the larger and the result is always inexact.
+// inexact here, exactly when the float result differs from the exact sum.
 inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 {
 #if FLT_EVAL_METHOD != 0
@@ -269,10 +302,7 @@ inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
 #else
     float r = a + b;
 #endif
-    int32_t fa = static_cast<int32_t>((bits_a >> 23) & 0xFF), fb = static_cast<int32_t>((bits_b >> 23) & 0xFF);
-    int32_t gap = fa > fb ? fa - fb : fb - fa;
-    if (gap > 29 || static_cast<double>(r) != static_cast<double>(a) + static_cast<double>(b))
-        raise_flags(SX_INEXACT);
+    if (SX_UNLIKELY(!(sx_flags & SX_INEXACT))) raise_float_sum_inexact(bits_a, bits_b, float_bits(r));
     return r;
 }
 
@@ -341,7 +371,7 @@ inline SoftX87 sx_wide_difference(float a, float b) { return sx_detail::wide_dif
 namespace sx_detail {
 inline Order compare(SoftX87 a, SoftX87 b, bool quiet)
 {
-    if (SX_UNLIKELY(!is_normal(a) || !is_normal(b))) return compare_special(a, b, quiet);
+    if (SX_UNLIKELY(!both_normal(a, b))) return compare_special(a, b, quiet);
     if ((a.sign_exponent ^ b.sign_exponent) & SIGN_BIT) return sign_of(a) ? Order::LESS : Order::GREATER;
     bool less, equal;
     if (a.sign_exponent != b.sign_exponent) {

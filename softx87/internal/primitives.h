@@ -11,10 +11,12 @@
 #define SX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SX_NOINLINE __attribute__((noinline))
+#define SX_ALWAYS_INLINE __attribute__((always_inline))
 #else
 #define SX_LIKELY(x) (x)
 #define SX_UNLIKELY(x) (x)
 #define SX_NOINLINE
+#define SX_ALWAYS_INLINE
 #endif
 
 namespace sx_detail {
@@ -45,8 +47,17 @@ inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
 // paths handle; every other encoding goes to the out-of-line special cases.
 inline bool is_normal(SoftX87 a)
 {
-    return static_cast<uint16_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE &&
-           static_cast<int64_t>(a.significand) < 0;
+    return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE && static_cast<int64_t>(a.significand) < 0;
+}
+
+// Both operands normal, with one test of the exponents and one of the integer bits:
+// (field + 1) & 0x7FFF is below 2 for the fields 0 and 0x7FFF only, so with 2 taken off
+// the OR of the two is negative exactly when either is.
+inline bool both_normal(SoftX87 a, SoftX87 b)
+{
+    int32_t xa = static_cast<int32_t>((a.sign_exponent + 1u) & 0x7FFF) - 2;
+    int32_t xb = static_cast<int32_t>((b.sign_exponent + 1u) & 0x7FFF) - 2;
+    return (xa | xb) >= 0 && static_cast<int64_t>(a.significand & b.significand) < 0;
 }
 
 inline int clz64(uint64_t x)  // x != 0
@@ -110,6 +121,25 @@ inline U128 sub_128(U128 a, U128 b)
     r.lo = a.lo - b.lo;
     r.hi = a.hi - b.hi - (a.lo < b.lo);
     return r;
+}
+
+// a + b when subtract is 0, a - b when it is 1: b negated by a mask, without a branch.
+inline U128 add_or_subtract_128(U128 a, U128 b, uint64_t subtract)
+{
+#if defined(__SIZEOF_INT128__)
+    using W = unsigned __int128;
+    uint64_t mask = 0 - subtract;  // a word mask: a 128-bit one costs GCC a second negation
+    W r = ((static_cast<W>(a.hi) << 64) | a.lo) + ((static_cast<W>(b.hi ^ mask) << 64) | (b.lo ^ mask)) + subtract;
+    return U128{static_cast<uint64_t>(r >> 64), static_cast<uint64_t>(r)};
+#else
+    uint64_t mask = 0 - subtract;
+    uint64_t lo = (b.lo ^ mask) + subtract;  // carries only when subtracting a zero lower word
+    uint64_t hi = (b.hi ^ mask) + (lo < subtract);
+    U128 r;
+    r.lo = a.lo + lo;
+    r.hi = a.hi + hi + (r.lo < lo);
+    return r;
+#endif
 }
 
 inline bool less_128(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
@@ -195,6 +225,34 @@ inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_
         return pack(sign, exponent, sig);
     }
     return round_pack_outside(sign, exponent, sig, extra, raised);
+}
+
+// Inexact, the flag of nearly every operation: never unmasked, so never a fault. Sticky:
+// once it is set nothing changes, so the test of the flag comes first. It is almost
+// always set, and then neither the condition nor a store costs anything: no write means
+// no chain through memory from one operation to the next.
+inline void raise_inexact(bool inexact)
+{
+    if (SX_UNLIKELY(!(sx_flags & SX_INEXACT))) sx_flags |= static_cast<unsigned>(inexact) * SX_INEXACT;
+}
+
+// round_pack_outside with the operation's flags raised: the hot paths' rare case.
+SoftX87 round_pack_outside_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra);
+
+// round_pack for the hot paths, which raise nothing else: the flags go straight to
+// sx_flags, and only the rare case outside the normal range can raise more than inexact.
+SX_ALWAYS_INLINE inline SoftX87 round_pack_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra)
+{
+    if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
+        raise_inexact(extra != 0);
+        sig += round_up(sig, extra);
+        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
+            sig = INTEGER_BIT;
+            ++exponent;
+        }
+        return pack(sign, exponent, sig);
+    }
+    return round_pack_outside_raise(sign, exponent, sig, extra);
 }
 
 // An operand taken apart. Denormals are normalised (their exponent may fall below 1) so
