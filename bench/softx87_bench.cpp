@@ -36,6 +36,14 @@ inline void ext_partial_tangent(__float128 theta, __float128* ty, __float128* tx
     *ty = tanq(theta);
     *tx = 1;
 }
+inline __float128 ext_sum_of_products(__float128 a, __float128 b, __float128 c, __float128 d)
+{
+    return a * b + c * d;
+}
+inline __float128 ext_difference_of_products(__float128 a, __float128 b, __float128 c, __float128 d)
+{
+    return a * b - c * d;
+}
 template <> inline float ext_float_sum<__float128>(float a, float b)
 {
     return static_cast<float>(static_cast<__float128>(a) + b);

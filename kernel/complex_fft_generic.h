@@ -87,8 +87,8 @@ inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, T ur, T ui)
     const T ti = ext_wide_difference<T>(wa->im, wb->im);
     a->re = ext_float_sum<T>(a->re, b->re);
     a->im = ext_float_sum<T>(a->im, b->im);
-    b->re = ext_to_float(ti * ui + ur * tr);
-    b->im = ext_to_float(ti * ur - tr * ui);
+    b->re = ext_to_float(ext_sum_of_products(ti, ui, ur, tr));
+    b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
 }
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
@@ -197,8 +197,8 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         for (unsigned k = 1; k < le2; ++k) {
             for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
             // Advance the running twiddle; its rounding accumulates in extended precision.
-            const T next_ur = ur * wr - ui * wi;
-            const T next_ui = ui * wr + ur * wi;
+            const T next_ur = ext_difference_of_products(ur, wr, ui, wi);
+            const T next_ui = ext_sum_of_products(ui, wr, ur, wi);
             ur = next_ur;
             ui = next_ui;
         }

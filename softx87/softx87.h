@@ -87,5 +87,11 @@ float sx_float_sum(float a, float b);
 float sx_float_difference(float a, float b);
 SoftX87 sx_wide_difference(float a, float b);
 
+// Two products summed, each step rounded as written out, the left product first:
+// sx_sum_of_products(a, b, c, d)        == (a * b) + (c * d)
+// sx_difference_of_products(a, b, c, d) == (a * b) - (c * d)
+SoftX87 sx_sum_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
+SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
+
 // The hot operations are defined inline, the rare cases out of line.
 #include "softx87/internal/arithmetic.h"

@@ -741,6 +741,122 @@ TEST(Softx87Sweep, ShortcutsMatchTheX87)
     }
 }
 
+// ---- Two products summed --------------------------------------------------------------
+
+// a*b + c*d or a*b - c*d as the x87 runs the expression: two products, then their sum,
+// flags gathered over all three.
+Outcome hw_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d, bool subtract)
+{
+    Ext ea = to_ext(a), eb = to_ext(b), ec = to_ext(c), ed = to_ext(d), er{};
+    uint16_t sw;
+    if (subtract)
+        __asm__ volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfldt %4\n\tfldt %5\n\tfmulp\n\tfsubrp\n\t"
+                         "fstpt %0\n\tfnstsw %1"
+                         : "=m"(er), "=m"(sw) : "m"(ea), "m"(eb), "m"(ec), "m"(ed));
+    else
+        __asm__ volatile("fninit\n\tfldt %2\n\tfldt %3\n\tfmulp\n\tfldt %4\n\tfldt %5\n\tfmulp\n\tfaddp\n\t"
+                         "fstpt %0\n\tfnstsw %1"
+                         : "=m"(er), "=m"(sw) : "m"(ea), "m"(eb), "m"(ec), "m"(ed));
+    return Outcome{from_ext(er), sw & ALL_FLAGS};
+}
+
+struct ProductsCase {
+    const char* name;
+    SoftX87 a, b, c, d;
+};
+
+const SoftX87 ONE = X(0x3FFF, J);
+
+const ProductsCase kProductsCases[] = {
+    {"small_integers", X(0x4000, J), X(0x4000, 0xC000000000000000u), X(0x4001, J), ONE},
+    {"inexact_products", X(0x3FFF, ONES), X(0x3FFF, ONES - 2), X(0xBFFE, 0xAAAAAAAAAAAAAAABu), X(0x3FFD, J | 7)},
+    {"first_product_rounds_up_to_a_power_of_two", X(0x3FFF, ONES), X(0x3FFF, J | 1), ONE, X(0x3FBF, J)},
+    {"second_product_rounds_up_to_a_power_of_two", ONE, X(0x3FBF, J), X(0x3FFF, ONES), X(0x3FFF, J | 1)},
+    {"products_cancel_exactly", X(0x3FFF, 0xC000000000000000u), ONE, X(0x3FFF, 0xC000000000000000u), ONE},
+    {"products_cancel_to_the_lower_word", X(0x3FFF, J | 1), X(0x3FFF, J | 1), X(0x3FFF, J | 2), ONE},
+    {"products_far_apart", ONE, ONE, X(0x3F00, J | 3), X(0x3FFF, J | 5)},
+    {"products_64_apart", ONE, ONE, X(0x3FBF, ONES), ONE},
+    {"first_product_overflows", X(0x7FFE, J), X(0x4000, J), ONE, ONE},
+    {"second_product_overflows", ONE, ONE, X(0x7FFE, J), X(0x4000, J)},
+    {"both_products_overflow", X(0x7FFE, J), X(0x4000, J), X(0x7FFE, J), X(0xC000, J)},
+    {"product_overflows_by_rounding", X(0x7FFE, ONES), X(0x3FFF, J | 1), ONE, ONE},
+    {"product_at_the_top_stays_normal", X(0x7FFE, J), X(0x3FFF, ONES), ONE, ONE},
+    {"sum_overflows", X(0x7FFE, ONES), ONE, X(0x7FFE, J), ONE},
+    {"sum_overflows_by_rounding", X(0x7FFE, ONES), ONE, X(0x7FBE, J), ONE},
+    {"first_product_tiny", X(0x0001, J), X(0x3FFE, J), ONE, X(0x3FFF, J | 9)},
+    {"second_product_tiny", ONE, X(0x0002, J), X(0x0001, ONES), X(0x3FFE, ONES)},
+    {"product_rounds_to_min_normal", X(0x0001, J | 1), X(0x3FFE, ONES - 1), ONE, X(0x0001, J)},
+    {"product_deep_underflow", X(0x0001, J), X(0x0001, J), ONE, ONE},
+    {"sum_tiny", X(0x0002, J | 1), X(0x3FFF, J), X(0x0002, J), X(0x3FFF, J)},
+    {"sum_to_min_normal", X(0x0002, J), X(0x3FFE, J), X(0x0001, J), X(0x3FFE, J)},
+    {"zero_operand", X(0x0000, 0), ONE, X(0x3FFF, J | 3), X(0x3FFF, J | 5)},
+    {"two_zero_products", X(0x8000, 0), ONE, X(0x0000, 0), ONE},
+    {"negative_zero_products", X(0x8000, 0), ONE, X(0x8000, 0), ONE},
+    {"denormal_operand", X(0x0000, 1), X(0x7FFE, J), ONE, ONE},
+    {"pseudo_denormal_operand", ONE, ONE, X(0x0000, J | 1), X(0x7FFD, J)},
+    {"infinite_products_of_both_signs", X(0x7FFF, J), ONE, X(0x7FFF, J), X(0xBFFF, J)},
+    {"infinite_times_zero", X(0x7FFF, J), X(0x0000, 0), ONE, ONE},
+    {"overflowed_products_then_infinity", X(0x7FFE, J), X(0x4000, J), X(0xFFFF, J), ONE},
+    {"quiet_nan_operand", ONE, ONE, X(0x7FFF, 0xC000000000000005u), ONE},
+    {"signalling_nan_operand", X(0xFFFF, 0x8000000000000005u), ONE, ONE, ONE},
+    {"two_nan_products", X(0x7FFF, 0xC000000000000005u), ONE, X(0xFFFF, 0xC000000000000009u), ONE},
+    {"unnormal_operand", ONE, X(0x3FFF, 0x4000000000000000u), ONE, ONE},
+    {"pseudo_infinity_operand", ONE, ONE, ONE, X(0x7FFF, 0)},
+};
+
+class ProductsHard : public testing::TestWithParam<ProductsCase> {};
+
+TEST_P(ProductsHard, SumAndDifferenceMatchTheX87)
+{
+    const ProductsCase& c = GetParam();
+    for (unsigned sticky : {0u, SX_INEXACT}) {
+        Outcome want_sum = hw_products(c.a, c.b, c.c, c.d, false);
+        Outcome want_difference = hw_products(c.a, c.b, c.c, c.d, true);
+        want_sum.flags |= sticky;
+        want_difference.flags |= sticky;
+        Outcome sum = soft([&] { return sx_sum_of_products(c.a, c.b, c.c, c.d); }, sticky);
+        Outcome difference = soft([&] { return sx_difference_of_products(c.a, c.b, c.c, c.d); }, sticky);
+        EXPECT_TRUE(same(sum.value, want_sum.value) && sum.flags == want_sum.flags)
+            << c.name << " sum, sticky " << sticky << ": soft " << hex(sum.value) << " flags " << sum.flags << ", x87 "
+            << hex(want_sum.value) << " flags " << want_sum.flags;
+        EXPECT_TRUE(same(difference.value, want_difference.value) && difference.flags == want_difference.flags)
+            << c.name << " difference, sticky " << sticky << ": soft " << hex(difference.value) << " flags "
+            << difference.flags << ", x87 " << hex(want_difference.value) << " flags " << want_difference.flags;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Softx87, ProductsHard, testing::ValuesIn(kProductsCases),
+                         [](const testing::TestParamInfo<ProductsCase>& i) { return std::string(i.param.name); });
+
+// Random quadruples: each pair related as in the binary sweep, and the second product
+// near the first (so that the sum cancels) every other time.
+TEST(Softx87Sweep, ProductsMatchTheX87)
+{
+    Generator g;
+    long n = sweep_count(), failures = 0;
+    for (long i = 0; i < n && failures < 10; ++i) {
+        SoftX87 a = g.value(), b = g.partner(a);
+        SoftX87 c = g.value(), d = g.partner(c);
+        if (g.below(2)) {
+            c = g.partner(a);
+            d = g.partner(b);
+        }
+        unsigned sticky = (i & 2) ? SX_INEXACT : 0;
+        bool subtract = (i & 1) != 0;
+        Outcome want = hw_products(a, b, c, d, subtract);
+        want.flags |= sticky;
+        Outcome got = soft([&] { return subtract ? sx_difference_of_products(a, b, c, d)
+                                                 : sx_sum_of_products(a, b, c, d); },
+                           sticky);
+        if (!same(got.value, want.value) || got.flags != want.flags) {
+            ++failures;
+            ADD_FAILURE() << (subtract ? "difference " : "sum ") << hex(a) << " " << hex(b) << " " << hex(c) << " "
+                          << hex(d) << ": soft " << hex(got.value) << " flags " << got.flags << ", x87 "
+                          << hex(want.value) << " flags " << want.flags;
+        }
+    }
+}
+
 }  // namespace
 
 #endif

@@ -511,6 +511,117 @@ TEST(Softx87Shortcuts, EqualTheirLongFormsInValueAndFlags)
     }
 }
 
+// ---- Two products summed against the operations written out -------------------------
+
+// Every call of the handler, in order: the fused forms must fault where the expression
+// written out faults, with the same flags, and no more often.
+struct FaultLog {
+    int calls;
+    unsigned raised[4];
+};
+
+FaultLog g_log;
+
+void log_fault(unsigned raised)
+{
+    if (g_log.calls < 4) g_log.raised[g_log.calls] = raised;
+    ++g_log.calls;
+}
+
+struct LoggedRun {
+    SoftX87 value;
+    unsigned flags;
+    FaultLog log;
+};
+
+template <typename F>
+LoggedRun run_logged(F f, unsigned sticky)
+{
+    g_log = FaultLog{0, {0, 0, 0, 0}};
+    sx_flags = sticky;
+    sx_fault_handler = log_fault;
+    SoftX87 v = f();
+    sx_fault_handler = nullptr;
+    return LoggedRun{v, sx_flags, g_log};
+}
+
+bool same_run(const LoggedRun& x, const LoggedRun& y)
+{
+    if (x.value.sign_exponent != y.value.sign_exponent || x.value.significand != y.value.significand) return false;
+    if (x.flags != y.flags || x.log.calls != y.log.calls) return false;
+    for (int i = 0; i < x.log.calls && i < 4; ++i)
+        if (x.log.raised[i] != y.log.raised[i]) return false;
+    return true;
+}
+
+std::string describe(const LoggedRun& r)
+{
+    std::string s = hex(r.value) + " flags " + std::to_string(r.flags) + " faults";
+    for (int i = 0; i < r.log.calls && i < 4; ++i) s += " " + std::to_string(r.log.raised[i]);
+    return s;
+}
+
+struct ProductsCase {
+    const char* name;
+    SoftX87 a, b, c, d;
+};
+
+const SoftX87 ONE = X(0x3FFF, J);
+
+const ProductsCase kProducts[] = {
+    {"inexact_products", X(0x3FFF, ONES), X(0x3FFF, ONES - 2), X(0xBFFE, 0xAAAAAAAAAAAAAAABu), X(0x3FFD, J | 7)},
+    {"product_rounds_up_to_a_power_of_two", X(0x3FFF, ONES), X(0x3FFF, J | 1), ONE, X(0x3FBF, J)},
+    {"products_cancel_exactly", X(0x3FFF, 0xC000000000000000u), ONE, X(0x3FFF, 0xC000000000000000u), ONE},
+    {"products_far_apart", ONE, ONE, X(0x3F00, J | 3), X(0x3FFF, J | 5)},
+    {"first_product_overflows", X(0x7FFE, J), X(0x4000, J), ONE, ONE},
+    {"second_product_overflows", ONE, ONE, X(0x7FFE, J), X(0x4000, J)},
+    {"both_products_overflow", X(0x7FFE, J), X(0x4000, J), X(0x7FFE, J), X(0xC000, J)},
+    {"product_overflows_by_rounding", X(0x7FFE, ONES), X(0x3FFF, J | 1), ONE, ONE},
+    {"sum_overflows", X(0x7FFE, ONES), ONE, X(0x7FFE, J), ONE},
+    {"product_tiny", X(0x0001, J), X(0x3FFE, J), ONE, X(0x3FFF, J | 9)},
+    {"sum_tiny", X(0x0002, J | 1), X(0x3FFF, J), X(0x0002, J), X(0x3FFF, J)},
+    {"zero_operand", X(0x0000, 0), ONE, X(0x3FFF, J | 3), X(0x3FFF, J | 5)},
+    {"denormal_operand", X(0x0000, 1), X(0x7FFE, J), ONE, ONE},
+    {"infinite_products_of_both_signs", X(0x7FFF, J), ONE, X(0x7FFF, J), X(0xBFFF, J)},
+    {"infinite_times_zero", X(0x7FFF, J), X(0x0000, 0), ONE, ONE},
+    {"signalling_nan_and_infinity_times_zero", X(0x7FFF, 0x8000000000000005u), ONE, X(0x7FFF, J), X(0x0000, 0)},
+    {"quiet_nan_operand", ONE, ONE, X(0x7FFF, 0xC000000000000005u), ONE},
+    {"unnormal_operand", ONE, X(0x3FFF, 0x4000000000000000u), ONE, ONE},
+};
+
+class Products : public testing::TestWithParam<ProductsCase> {};
+
+TEST_P(Products, EqualTheOperationsWrittenOutInValueFlagsAndFaults)
+{
+    const ProductsCase& c = GetParam();
+    for (unsigned sticky : {0u, P}) {
+        LoggedRun long_sum = run_logged(
+            [&] {
+                SoftX87 p = c.a * c.b;
+                SoftX87 q = c.c * c.d;
+                return p + q;
+            },
+            sticky);
+        LoggedRun sum = run_logged([&] { return sx_sum_of_products(c.a, c.b, c.c, c.d); }, sticky);
+        EXPECT_TRUE(same_run(sum, long_sum))
+            << c.name << " sum, sticky " << sticky << ": " << describe(sum) << ", written out " << describe(long_sum);
+        LoggedRun long_difference = run_logged(
+            [&] {
+                SoftX87 p = c.a * c.b;
+                SoftX87 q = c.c * c.d;
+                return p - q;
+            },
+            sticky);
+        LoggedRun difference = run_logged([&] { return sx_difference_of_products(c.a, c.b, c.c, c.d); }, sticky);
+        EXPECT_TRUE(same_run(difference, long_difference))
+            << c.name << " difference, sticky " << sticky << ": " << describe(difference) << ", written out "
+            << describe(long_difference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Softx87, Products, testing::ValuesIn(kProducts),
+                         [](const testing::TestParamInfo<ProductsCase>& i) { return std::string(i.param.name); });
+
 // ---- The portable 128-by-64 division --------------------------------------------------
 
 TEST(Softx87Division, PortableQuotientAndRemainderAreExact)

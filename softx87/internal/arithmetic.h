@@ -167,9 +167,17 @@ inline SoftX87 subtract(SoftX87 a, SoftX87 b)
     return add_normal(a.sign_exponent, a.significand, b.sign_exponent ^ SIGN_BIT, b.significand);
 }
 
-inline SoftX87 multiply(SoftX87 a, SoftX87 b)
+// The product of two normal operands, normalised but not yet rounded: hi has its integer
+// bit set, lo holds what lies below, and the exponent may be outside the normal range.
+struct WideProduct {
+    unsigned sign;
+    int32_t exponent;
+    uint64_t hi;
+    uint64_t lo;
+};
+
+SX_ALWAYS_INLINE inline WideProduct wide_product(SoftX87 a, SoftX87 b)
 {
-    if (SX_UNLIKELY(!both_normal(a, b))) return mul_special(a, b);
     U128 p = mul_64x64(a.significand, b.significand);  // in [2^126, 2^128)
     // One place up when the product is below 2^127: a coin toss on real data, so shifted
     // by the bit rather than branched on.
@@ -177,7 +185,52 @@ inline SoftX87 multiply(SoftX87 a, SoftX87 b)
     uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
     uint64_t lo = p.lo << low;
     int32_t exponent = exponent_of(a) + exponent_of(b) - BIAS + 1 - static_cast<int32_t>(low);
-    return round_pack_raise(sign_of(a) ^ sign_of(b), exponent, hi, lo);
+    return WideProduct{sign_of(a) ^ sign_of(b), exponent, hi, lo};
+}
+
+inline SoftX87 multiply(SoftX87 a, SoftX87 b)
+{
+    if (SX_UNLIKELY(!both_normal(a, b))) return mul_special(a, b);
+    WideProduct p = wide_product(a, b);
+    return round_pack_raise(p.sign, p.exponent, p.hi, p.lo);
+}
+
+// a*b + c*d (negate_d 0) or a*b - c*d (negate_d 1) by the separate operations, the left
+// product first: every case the fused form below does not take.
+SoftX87 products_long_form(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d, unsigned negate_d);
+
+// a*b + c*d or a*b - c*d, every step rounded as by the separate operations: each product
+// rounded to 64 bits, then the sum. Four normal operands whose products round to normal
+// values raise nothing but inexact before the sum, so the products need no flags of their
+// own, no packing, and no test of the sum's operands: they go to the add core as fields.
+// Anything else (a special operand, a product outside the normal range) takes the
+// separate operations, which raise and fault exactly as written out.
+SX_ALWAYS_INLINE inline SoftX87 products_sum(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d, unsigned negate_d)
+{
+    // One test for both pairs: the two results combined as numbers, not by a second branch.
+    unsigned normal = static_cast<unsigned>(both_normal(a, b)) & static_cast<unsigned>(both_normal(c, d));
+    if (SX_UNLIKELY(!normal)) return products_long_form(a, b, c, d, negate_d);
+    WideProduct p = wide_product(a, b);
+    WideProduct q = wide_product(c, d);
+    // Exponents 1 .. 0x7FFD before rounding: a carry out of the rounding reaches 0x7FFE
+    // at most, still normal, so neither product overflows or is tiny.
+    uint32_t outside_p = static_cast<uint32_t>(p.exponent - 1) >= 0x7FFD;
+    uint32_t outside_q = static_cast<uint32_t>(q.exponent - 1) >= 0x7FFD;
+    if (SX_UNLIKELY(outside_p | outside_q)) return products_long_form(a, b, c, d, negate_d);
+    raise_inexact((p.lo | q.lo) != 0);
+    uint64_t sig_p = p.hi + round_up(p.hi, p.lo);
+    uint64_t sig_q = q.hi + round_up(q.hi, q.lo);
+    if (SX_UNLIKELY(sig_p == 0)) {  // carried out: 1.111...1 became 10.000...0
+        sig_p = INTEGER_BIT;
+        ++p.exponent;
+    }
+    if (SX_UNLIKELY(sig_q == 0)) {
+        sig_q = INTEGER_BIT;
+        ++q.exponent;
+    }
+    uint32_t sign_exponent_p = (p.sign << 15) | static_cast<uint32_t>(p.exponent);
+    uint32_t sign_exponent_q = ((q.sign ^ negate_d) << 15) | static_cast<uint32_t>(q.exponent);
+    return add_normal(sign_exponent_p, sig_p, sign_exponent_q, sig_q);
 }
 
 inline SoftX87 divide(SoftX87 a, SoftX87 b)
@@ -362,6 +415,15 @@ inline float sx_to_float(SoftX87 value) { return sx_detail::bits_float(sx_detail
 inline double sx_to_double(SoftX87 value) { return sx_detail::bits_double(sx_detail::to_double_bits(value)); }
 inline SoftX87 sx_from_float(float value) { return sx_detail::from_float_bits(sx_detail::float_bits(value)); }
 inline SoftX87 sx_from_double(double value) { return sx_detail::from_double_bits(sx_detail::double_bits(value)); }
+
+SX_ALWAYS_INLINE inline SoftX87 sx_sum_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d)
+{
+    return sx_detail::products_sum(a, b, c, d, 0);
+}
+SX_ALWAYS_INLINE inline SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d)
+{
+    return sx_detail::products_sum(a, b, c, d, 1);
+}
 
 inline float sx_float_sum(float a, float b) { return sx_detail::float_sum(a, b); }
 inline float sx_float_difference(float a, float b) { return sx_detail::float_difference(a, b); }
