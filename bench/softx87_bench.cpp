@@ -14,51 +14,9 @@
 #include <random>
 #include <vector>
 
+#include "bench/binary128_kernel.h"
 #include "kernel/extended.h"
-#if defined(DRAVOLIN_BENCH_FLOAT128)
-// libquadmath's, declared here: Clang does not see GCC's own quadmath.h.
-extern "C" __float128 sqrtq(__float128);
-extern "C" __float128 tanq(__float128);
-extern "C" __float128 acosq(__float128);
 
-// The kernel's type interface over binary128, for a software reference in the same run.
-// Its rounding is not the x87's, so its bits differ; only its time matters here. A float
-// sum rounded to 113 bits and then to 24 is the sum rounded once to 24 (113 >= 2*24 + 2),
-// as for the x87 types.
-template <> inline __float128 ext_from_float<__float128>(float value) { return value; }
-template <> inline __float128 ext_from_double<__float128>(double value) { return value; }
-template <> inline __float128 ext_from_int<__float128>(int64_t value) { return static_cast<__float128>(value); }
-template <> inline __float128 ext_pi<__float128>() { return acosq(-1); }
-inline float ext_to_float(__float128 value) { return static_cast<float>(value); }
-inline __float128 ext_sqrt(__float128 value) { return sqrtq(value); }
-inline void ext_partial_tangent(__float128 theta, __float128* ty, __float128* tx)
-{
-    *ty = tanq(theta);
-    *tx = 1;
-}
-inline __float128 ext_sum_of_products(__float128 a, __float128 b, __float128 c, __float128 d)
-{
-    return a * b + c * d;
-}
-inline __float128 ext_difference_of_products(__float128 a, __float128 b, __float128 c, __float128 d)
-{
-    return a * b - c * d;
-}
-template <> inline float ext_float_sum<__float128>(float a, float b)
-{
-    return static_cast<float>(static_cast<__float128>(a) + b);
-}
-template <> inline float ext_float_difference<__float128>(float a, float b)
-{
-    return static_cast<float>(static_cast<__float128>(a) - b);
-}
-template <> inline __float128 ext_wide_difference<__float128>(float a, float b)
-{
-    return static_cast<__float128>(a) - b;
-}
-#endif
-
-#include "kernel/complex_fft_generic.h"
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
 #include "softx87/softx87.h"
@@ -90,8 +48,8 @@ BENCHMARK(BM_pair_soft);
 void BM_pair_hardware(benchmark::State& s) { run_pairs(s, complex_fft_hardware_x87); }
 BENCHMARK(BM_pair_hardware);
 #endif
-#if defined(DRAVOLIN_BENCH_FLOAT128)
-void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_over<__float128>); }
+#if DRAVOLIN_HAVE_BINARY128
+void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_binary128); }
 BENCHMARK(BM_pair_float128);
 #endif
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "softx87/softx87.h"
+#include "tests/support/softx87_bits.h"
 
 #if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64
 
@@ -180,44 +181,7 @@ Outcome soft(F f, unsigned sticky = 0)
     return Outcome{v, sx_flags};
 }
 
-uint32_t float_bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
-uint64_t double_bits(double d)
-{
-    uint64_t b;
-    std::memcpy(&b, &d, 8);
-    return b;
-}
-
-float bits_float(uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-
-double bits_double(uint64_t b)
-{
-    double d;
-    std::memcpy(&d, &b, 8);
-    return d;
-}
-
-std::string hex(SoftX87 x)
-{
-    char s[40];
-    std::snprintf(s, sizeof s, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
-    return s;
-}
-
 bool same(SoftX87 a, SoftX87 b) { return a.sign_exponent == b.sign_exponent && a.significand == b.significand; }
-
-SoftX87 X(uint16_t se, uint64_t m) { return sx_from_bits(se, m); }
 
 // ---- The hard cases, by hand -------------------------------------------------------
 

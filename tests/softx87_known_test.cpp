@@ -12,6 +12,7 @@
 #include <string>
 
 #include "softx87/softx87.h"
+#include "tests/support/softx87_bits.h"
 
 namespace {
 
@@ -19,43 +20,6 @@ constexpr uint64_t J = 0x8000000000000000u;
 constexpr uint64_t ONES = 0xFFFFFFFFFFFFFFFFu;
 constexpr unsigned P = SX_INEXACT, U = SX_UNDERFLOW, O = SX_OVERFLOW, Z = SX_DIVIDE_BY_ZERO, D = SX_DENORMAL,
                    I = SX_INVALID;
-
-SoftX87 X(uint16_t se, uint64_t m) { return sx_from_bits(se, m); }
-
-std::string hex(SoftX87 x)
-{
-    char s[40];
-    std::snprintf(s, sizeof s, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
-    return s;
-}
-
-uint32_t float_bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
-uint64_t double_bits(double d)
-{
-    uint64_t b;
-    std::memcpy(&b, &d, 8);
-    return b;
-}
-
-float bits_float(uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-
-double bits_double(uint64_t b)
-{
-    double d;
-    std::memcpy(&d, &b, 8);
-    return d;
-}
 
 void expect_bits(SoftX87 got, uint16_t se, uint64_t m, const char* what)
 {
