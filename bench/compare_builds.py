@@ -59,9 +59,12 @@ def program_command(directory, name):
         path = os.path.join(directory, name + suffix)
         if os.path.isfile(path):
             if launcher:
+                # Debian's wine64 package puts its launcher outside PATH.
                 wine = shutil.which("wine64") or shutil.which("wine")
+                if wine is None and os.path.isfile("/usr/lib/wine/wine64"):
+                    wine = "/usr/lib/wine/wine64"
                 if wine is None:
-                    return None
+                    sys.exit(f"{path}: a Windows program, and no Wine to run it")
                 launcher = [wine]
             return launcher + [path]
     return None
