@@ -70,9 +70,15 @@ template <> inline SoftX87 ext_wide_difference<SoftX87>(float a, float b)
 }
 
 // (a * b) + (c * d) and (a * b) - (c * d), every step rounded as written: two products,
-// then their sum. The software type keeps the products unpacked for the sum. Always
-// inlined: as a call, its eight words of operands go partly through the stack, and the
-// kernel over it measured slower than with the separate operations.
+// then their sum. For a type with operators of its own (the hardware x87, binary128 in the
+// benchmarks) they are the expressions themselves, the x87 code the kernel had before;
+// templates, so that no argument is ever converted to another type on the way. The
+// software type keeps the products unpacked for the sum: always inlined, since as a call
+// its eight words of operands go partly through the stack, and the kernel over it
+// measured slower than with the separate operations.
+template <class T> inline T ext_sum_of_products(T a, T b, T c, T d) { return a * b + c * d; }
+template <class T> inline T ext_difference_of_products(T a, T b, T c, T d) { return a * b - c * d; }
+
 SX_ALWAYS_INLINE inline SoftX87 ext_sum_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d)
 {
     return sx_sum_of_products(a, b, c, d);
@@ -104,16 +110,6 @@ inline void ext_partial_tangent(long double theta, long double* ty, long double*
 {
     *ty = std::tan(theta);
     *tx = 1.0L;
-}
-
-// The expressions themselves: the x87 code is what the kernel had before the adapters.
-inline long double ext_sum_of_products(long double a, long double b, long double c, long double d)
-{
-    return a * b + c * d;
-}
-inline long double ext_difference_of_products(long double a, long double b, long double c, long double d)
-{
-    return a * b - c * d;
 }
 
 template <> inline float ext_float_sum<long double>(float a, float b)
