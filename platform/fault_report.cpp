@@ -40,3 +40,9 @@ const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overfl
     if (invalid) return "invalid operation";
     return "unidentified";
 }
+
+const char* platform_fault_kind_of_flags(unsigned flags)
+{
+    return platform_fault_kind((flags & X87_FLAG_INVALID) != 0, (flags & X87_FLAG_DIVISION_BY_ZERO) != 0,
+                               (flags & X87_FLAG_OVERFLOW) != 0);
+}

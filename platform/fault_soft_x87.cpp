@@ -2,13 +2,15 @@
 #include "platform/internal/fault_report.h"
 #include "softx87/softx87.h"
 
+static_assert(SX_INVALID == X87_FLAG_INVALID && SX_DIVIDE_BY_ZERO == X87_FLAG_DIVISION_BY_ZERO &&
+                  SX_OVERFLOW == X87_FLAG_OVERFLOW,
+              "the software x87 numbers its flags as the x87 does");
+
 namespace {
 
 [[noreturn]] void on_soft_fault(unsigned raised)
 {
-    platform_fault_report(platform_fault_kind((raised & SX_INVALID) != 0,
-                                              (raised & SX_DIVIDE_BY_ZERO) != 0,
-                                              (raised & SX_OVERFLOW) != 0));
+    platform_fault_report(platform_fault_kind_of_flags(raised));
 }
 
 }  // namespace

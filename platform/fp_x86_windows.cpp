@@ -26,7 +26,7 @@ constexpr uint32_t STATUS_MULTIPLE_FAULTS = 0xC00002B4;
 constexpr uint32_t STATUS_MULTIPLE_TRAPS = 0xC00002B5;
 
 // Exceptions raised and unmasked: x87 status against its control word, MXCSR flags
-// against its masks. Bit 0 invalid, bit 2 division by zero, bit 3 overflow.
+// against its masks, numbered as the x87 numbers them (X87_FLAG_...).
 unsigned unmasked_raised(const CONTEXT* context)
 {
     const XMM_SAVE_AREA32& saved = context->FltSave;
@@ -38,12 +38,12 @@ unsigned unmasked_raised(const CONTEXT* context)
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
 {
     const DWORD code = info->ExceptionRecord->ExceptionCode;
-    bool invalid = false, division = false, overflow = false;
+    unsigned named = 0;  // the kind the code names, as an x87 flag
     switch (code) {
     case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_STACK_CHECK: invalid = true; break;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: division = true; break;
-    case EXCEPTION_FLT_OVERFLOW: overflow = true; break;
+    case EXCEPTION_FLT_STACK_CHECK: named = X87_FLAG_INVALID; break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: named = X87_FLAG_DIVISION_BY_ZERO; break;
+    case EXCEPTION_FLT_OVERFLOW: named = X87_FLAG_OVERFLOW; break;
     case EXCEPTION_FLT_DENORMAL_OPERAND:
     case EXCEPTION_FLT_UNDERFLOW:
     case EXCEPTION_FLT_INEXACT_RESULT:
@@ -52,12 +52,9 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
     default: return EXCEPTION_CONTINUE_SEARCH;  // not a floating-point fault
     }
     // The saved registers say which exception it was when the code does not.
-    const unsigned raised = unmasked_raised(info->ContextRecord);
-    invalid = invalid || (raised & 0x01u) != 0;
-    division = division || (raised & 0x04u) != 0;
-    overflow = overflow || (raised & 0x08u) != 0;
+    const unsigned raised = named | unmasked_raised(info->ContextRecord);
     __asm__ volatile("fnclex");  // or the report's own x87 code would trap again
-    platform_fault_report(platform_fault_kind(invalid, division, overflow));
+    platform_fault_report(platform_fault_kind_of_flags(raised));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/extended.h"
+#include "tests/support/kernel_tangents.h"
 
 namespace {
 
@@ -42,31 +43,16 @@ Bits bits_of(SoftX87 v) { return {v.sign_exponent, v.significand}; }
 }
 #endif
 
-// tan(pi/n) rounded to the format, for every size the kernel takes, with pi itself
-// rounded to the format first: what the x87's fptan and a correctly rounded tangent give.
-struct TangentCase {
-    int n;
-    Bits tangent;
-};
-
-const TangentCase kTangents[] = {
-    {4, {0x3fff, 0x8000000000000000}},    {8, {0x3ffd, 0xd413cccfe7799212}},
-    {16, {0x3ffc, 0xcbafaf02a98ac03e}},   {32, {0x3ffb, 0xc9b5dc62d96d1310}},
-    {64, {0x3ffa, 0xc9393c51d88b101b}},   {128, {0x3ff9, 0xc91a3123d48f7fde}},
-    {256, {0x3ff8, 0xc9127023f1b46e5c}},  {512, {0x3ff7, 0xc9108000abd07664}},
-    {1024, {0x3ff6, 0xc91003f9a5686e71}}, {2048, {0x3ff5, 0xc90fe4f8007f0b02}},  // 0.08 ulp from a tie
-    {4096, {0x3ff4, 0xc90fdd37990fba4b}}, {8192, {0x3ff3, 0xc90fdb477f509699}},
-};
-
 template <class T>
 void expect_tangents()
 {
-    for (const TangentCase& c : kTangents) {
+    const Bits one{0x3fff, 0x8000000000000000};
+    for (const KernelTangentCase& c : kKernelTangents) {
         T ty, tx;
         ext_partial_tangent(ext_pi<T>() / ext_from_int<T>(c.n), &ty, &tx);
         // The kernel uses the ratio only: reduce it to tan itself to compare.
-        EXPECT_EQ(c.tangent, bits_of(ty / tx)) << "n=" << c.n;
-        EXPECT_EQ((Bits{0x3fff, 0x8000000000000000}), bits_of(tx)) << "n=" << c.n;
+        EXPECT_EQ((Bits{c.sign_exponent, c.significand}), bits_of(ty / tx)) << "n=" << c.n;
+        EXPECT_EQ(one, bits_of(tx)) << "n=" << c.n;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "softx87/softx87.h"
+#include "tests/support/kernel_tangents.h"
 #include "tests/support/softx87_bits.h"
 
 namespace {
@@ -29,24 +30,11 @@ void expect_bits(SoftX87 got, uint16_t se, uint64_t m, const char* what)
 
 // ---- The transform's partial tangents ------------------------------------------------
 
-struct TangentCase {
-    int n;  // theta = pi / n
-    uint16_t sign_exponent;
-    uint64_t significand;
-};
-
-const TangentCase kTangents[] = {
-    {4, 0x3FFF, 0x8000000000000000u},    {8, 0x3FFD, 0xD413CCCFE7799212u},    {16, 0x3FFC, 0xCBAFAF02A98AC03Eu},
-    {32, 0x3FFB, 0xC9B5DC62D96D1310u},   {64, 0x3FFA, 0xC9393C51D88B101Bu},   {128, 0x3FF9, 0xC91A3123D48F7FDEu},
-    {256, 0x3FF8, 0xC9127023F1B46E5Cu},  {512, 0x3FF7, 0xC9108000ABD07664u},  {1024, 0x3FF6, 0xC91003F9A5686E71u},
-    {2048, 0x3FF5, 0xC90FE4F8007F0B02u}, {4096, 0x3FF4, 0xC90FDD37990FBA4Bu}, {8192, 0x3FF3, 0xC90FDB477F509699u},
-};
-
-class KernelTangent : public testing::TestWithParam<TangentCase> {};
+class KernelTangent : public testing::TestWithParam<KernelTangentCase> {};
 
 TEST_P(KernelTangent, IsCorrectlyRoundedAndOnlyInexact)
 {
-    const TangentCase& c = GetParam();
+    const KernelTangentCase& c = GetParam();
     SoftX87 theta = sx_pi() / sx_from_int16(static_cast<int16_t>(c.n));
     SoftX87 ty, tx;
     sx_flags = 0;
@@ -59,8 +47,8 @@ TEST_P(KernelTangent, IsCorrectlyRoundedAndOnlyInexact)
     expect_bits(ty, c.sign_exponent | 0x8000, c.significand, "tan of -theta");
 }
 
-INSTANTIATE_TEST_SUITE_P(Softx87, KernelTangent, testing::ValuesIn(kTangents),
-                         [](const testing::TestParamInfo<TangentCase>& i) { return "pi_over_" + std::to_string(i.param.n); });
+INSTANTIATE_TEST_SUITE_P(Softx87, KernelTangent, testing::ValuesIn(kKernelTangents),
+                         [](const testing::TestParamInfo<KernelTangentCase>& i) { return "pi_over_" + std::to_string(i.param.n); });
 
 struct TangentEdge {
     const char* name;

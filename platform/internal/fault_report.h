@@ -21,3 +21,11 @@ void install_soft_x87_trap();
 // The name of a fault from the exceptions raised: the one that can have come first
 // (overflow, then division by zero, then invalid operation).
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);
+
+// The same, from a flag word numbered as the x87 status word numbers them, as MXCSR and
+// the software x87 do too: bit 0 invalid, bit 2 division by zero, bit 3 overflow.
+constexpr unsigned X87_FLAG_INVALID = 0x01;
+constexpr unsigned X87_FLAG_DIVISION_BY_ZERO = 0x04;
+constexpr unsigned X87_FLAG_OVERFLOW = 0x08;
+constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_ZERO | X87_FLAG_OVERFLOW;
+const char* platform_fault_kind_of_flags(unsigned flags);

@@ -6,12 +6,6 @@
 
 #include "platform/internal/fault_report.h"
 
-// The unmasked exceptions, at the same bits in the x87 status word and in MXCSR.
-constexpr unsigned X86_INVALID = 0x01;
-constexpr unsigned X86_DIVISION_BY_ZERO = 0x04;
-constexpr unsigned X86_OVERFLOW = 0x08;
-constexpr unsigned X86_UNMASKED = X86_INVALID | X86_DIVISION_BY_ZERO | X86_OVERFLOW;
-
 // True where the processor has SSE, and so MXCSR. Always so on x86-64; a 32-bit build
 // runs on processors without it too, so its setup asks the processor (x86_find_mxcsr)
 // before the first checkpoint.
@@ -46,11 +40,10 @@ inline void x86_checkpoint()
         __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
         raised |= mxcsr;
     }
-    raised &= X86_UNMASKED;
+    // The unmasked exceptions sit at the same bits in the x87 status word and in MXCSR.
+    raised &= X87_FLAGS_UNMASKED;
     if (raised != 0) {
         __asm__ volatile("fnclex");  // or the report's own x87 code could trap on them
-        platform_fault_report(platform_fault_kind((raised & X86_INVALID) != 0,
-                                                  (raised & X86_DIVISION_BY_ZERO) != 0,
-                                                  (raised & X86_OVERFLOW) != 0));
+        platform_fault_report(platform_fault_kind_of_flags(raised));
     }
 }
