@@ -9,7 +9,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "softx87/softx87.h"
 
@@ -26,8 +25,6 @@ using Extended = long double;
 using Extended = SoftX87;
 #endif
 
-// True when the build's arithmetic runs in software.
-constexpr bool EXTENDED_IS_SOFTWARE = std::is_same<Extended, SoftX87>::value;
 
 // ---- Exact conversions in, rounded conversions out -----------------------------------
 
