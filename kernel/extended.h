@@ -25,7 +25,6 @@ using Extended = long double;
 using Extended = SoftX87;
 #endif
 
-
 // ---- Exact conversions in, rounded conversions out -----------------------------------
 
 template <class T> T ext_from_float(float value);
