@@ -10,11 +10,10 @@
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
-#include "kernel/complex_fft_sse2.h"
-#include "kernel/complex_fft_variants.h"
 #include "measure/clock.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fake_os.h"
+#include "tests/support/kernel_instances.h"
 
 namespace {
 
@@ -57,25 +56,10 @@ TEST_F(Driver, NormalRunPrintsExactlyTheTexts)
 
 // The same sum from each instance of the kernel the build has, not only from the one
 // complex_fft runs on this processor.
-struct KernelInstance {
-    const char* name;
-    TransformRoutine fft;
-};
-
-const KernelInstance kKernelInstances[] = {
-    {"Software", complex_fft_software_x87},
-#if DRAVOLIN_LONG_DOUBLE_IS_X87
-    {"Hardware", complex_fft_hardware_x87},
-#endif
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    {"WithoutSse2", complex_fft_without_sse2},
-    {"Sse2", complex_fft_sse2},
-#endif
-};
-
 TEST_F(Driver, EveryKernelInstanceGivesTheSameAccuracySum)
 {
     for (const KernelInstance& instance : kKernelInstances) {
+        if (instance.fft == &complex_fft) continue;  // the test above
         SCOPED_TRACE(instance.name);
         fake_os_reset();
         driver_transform = instance.fft;

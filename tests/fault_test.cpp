@@ -3,19 +3,20 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "config/arithmetic.h"
 #include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
-#include "kernel/complex_fft_sse2.h"
-#include "kernel/complex_fft_variants.h"
 #include "extended/extended.h"
 #include "platform/platform.h"
+#include "tests/support/kernel_instances.h"
 
 #if defined(__linux__) && DRAVOLIN_TARGET_HAS_X87
 #include <fpu_control.h>
@@ -30,31 +31,6 @@ std::string fault_report_line(const char* kind)
 }
 
 // Each statement runs in a forked child, so the parent's environment is never touched.
-
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
-// The program's kernel, and the software one on every build, so that the software
-// trap is tried where the program itself uses the hardware.
-template <Transform transform>
-void kernel_overflows()
-{
-    run_fp_setup();
-    ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
-    transform(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
-    platform_fp_checkpoint();
-    std::exit(0);
-}
-
-template <Transform transform>
-void kernel_meets_infinities()
-{
-    run_fp_setup();
-    const float inf = INFINITY;  // formed before the traps are on
-    ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
-    transform(x, 4, FFT_FORWARD);  // inf - inf is invalid
-    platform_fp_checkpoint();
-    std::exit(0);
-}
 
 volatile int64_t zero_input = 0;  // volatile: the compiler must not fold the fault away
 volatile double sink;
@@ -86,28 +62,11 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
-    {"KernelOverflowsOnStore", kernel_overflows<complex_fft>, "overflow"},
-    {"KernelSubtractsInfinities", kernel_meets_infinities<complex_fft>,
-     "invalid operation"},
     {"ExtendedDivisionByZero", extended_divides_by_zero<Extended>,
      "division by zero"},
     {"DoubleDivisionByZero", double_divides_by_zero, "division by zero"},
-    {"SoftwareKernelOverflowsOnStore", kernel_overflows<complex_fft_software_x87>,
-     "overflow"},
-    {"SoftwareKernelSubtractsInfinities", kernel_meets_infinities<complex_fft_software_x87>,
-     "invalid operation"},
     {"SoftwareDivisionByZero", extended_divides_by_zero<SoftX87>,
      "division by zero"},
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    // complex_fft's two instances on 32-bit x86, each on its own: the float sums that
-    // overflow or meet infinities run on the x87 in one and on SSE in the other.
-    {"KernelWithoutSse2OverflowsOnStore", kernel_overflows<complex_fft_without_sse2>, "overflow"},
-    {"KernelWithoutSse2SubtractsInfinities", kernel_meets_infinities<complex_fft_without_sse2>,
-     "invalid operation"},
-    {"KernelSse2OverflowsOnStore", kernel_overflows<complex_fft_sse2>, "overflow"},
-    {"KernelSse2SubtractsInfinities", kernel_meets_infinities<complex_fft_sse2>,
-     "invalid operation"},
-#endif
 };
 
 class FpFaultDeathTest : public testing::TestWithParam<FaultCase> {};
@@ -121,6 +80,61 @@ TEST_P(FpFaultDeathTest, EndsTheRunNamingTheKind)
 INSTANTIATE_TEST_SUITE_P(Kinds, FpFaultDeathTest, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                              return std::string(info.param.name);
+                         });
+
+// ---- The kernel's faults, on every instance of it --------------------------------------
+
+struct KernelFault {
+    const char* name;
+    ComplexSample input[4];
+    const char* report;
+};
+
+const float inf = INFINITY;  // formed before the traps are on
+
+const KernelFault kKernelFaults[] = {
+    // FLT_MAX + FLT_MAX overflows when it is stored.
+    {"OverflowsOnStore", {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}}, "overflow"},
+    // inf - inf is invalid.
+    {"SubtractsInfinities", {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}}, "invalid operation"},
+};
+
+// One transform in the run's environment, then a checkpoint. With flags_only every trap
+// is masked again, keeping the flags: a machine on which the trap is not delivered (an
+// emulator, a binary translator), where the checkpoint's reading of the flags is all that
+// stops the run. The software x87's trap is the software's own and comes either way.
+void kernel_transform_faults(Transform fft, const KernelFault& fault, bool flags_only)
+{
+    run_fp_setup();
+    std::fenv_t held;
+    if (flags_only) std::feholdexcept(&held);
+    ComplexSample x[4];
+    std::memcpy(x, fault.input, sizeof x);
+    fft(x, 4, FFT_FORWARD);
+    platform_fp_checkpoint();
+    std::exit(0);
+}
+
+// Every instance: on 32-bit x86 the float sums that overflow or meet infinities run on
+// the x87 in one of complex_fft's two and on SSE in the other, and the kernel over the
+// software x87 faults through its own trap.
+class KernelFaultDeathTest : public testing::TestWithParam<std::tuple<KernelInstance, KernelFault, bool>> {};
+
+TEST_P(KernelFaultDeathTest, EndsTheRunNamingTheKind)
+{
+    const KernelInstance& instance = std::get<0>(GetParam());
+    const KernelFault& fault = std::get<1>(GetParam());
+    const bool flags_only = std::get<2>(GetParam());
+    EXPECT_EXIT(kernel_transform_faults(instance.fft, fault, flags_only),
+                testing::ExitedWithCode(RUN_STATUS_FP_FAULT), fault_report_line(fault.report));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInstance, KernelFaultDeathTest,
+                         testing::Combine(testing::ValuesIn(kKernelInstances), testing::ValuesIn(kKernelFaults),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<KernelFaultDeathTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                    (std::get<2>(info.param) ? "_FlagsOnly" : "_Trapped");
                          });
 
 // ---- Where only the flags tell --------------------------------------------------------
@@ -148,21 +162,6 @@ void extended_overflow()
 {
     volatile long double r = extended_max * 2;
     (void)r;
-}
-
-template <Transform transform>
-void kernel_store_overflow()
-{
-    ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
-    transform(x, 4, FFT_FORWARD);
-}
-
-template <Transform transform>
-void kernel_infinities_subtracted()
-{
-    const float inf = INFINITY;
-    ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
-    transform(x, 4, FFT_FORWARD);
 }
 
 void invalid_alone()
@@ -231,17 +230,6 @@ struct FlagCase {
 
 const FlagCase kFlagCases[] = {
     {"ExtendedOverflow", extended_overflow, "overflow"},
-    {"KernelOverflowsOnStore", kernel_store_overflow<complex_fft>, "overflow"},
-    {"KernelSubtractsInfinities", kernel_infinities_subtracted<complex_fft>, "invalid operation"},
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    // On SSE the float sums' faults are in MXCSR alone.
-    {"KernelWithoutSse2OverflowsOnStore", kernel_store_overflow<complex_fft_without_sse2>, "overflow"},
-    {"KernelWithoutSse2SubtractsInfinities", kernel_infinities_subtracted<complex_fft_without_sse2>,
-     "invalid operation"},
-    {"KernelSse2OverflowsOnStore", kernel_store_overflow<complex_fft_sse2>, "overflow"},
-    {"KernelSse2SubtractsInfinities", kernel_infinities_subtracted<complex_fft_sse2>,
-     "invalid operation"},
-#endif
     {"InvalidAlone", invalid_alone, "invalid operation"},
     {"OverflowThenInvalid", overflow_then_invalid, "overflow"},
     {"DivisionByZeroThenInvalid", division_then_invalid, "division by zero"},
@@ -278,7 +266,7 @@ void fault_with_output_pending()
     if (!std::freopen(flush_path.c_str(), "w", stdout)) std::exit(99);
     std::setvbuf(stdout, nullptr, _IOFBF, 4096);
     std::fputs("Testing floating point instruction accuracy ...", stdout);
-    kernel_overflows<complex_fft>();
+    kernel_transform_faults(complex_fft, kKernelFaults[0], false);
 }
 
 TEST(FpReportDeathTest, PendingStandardOutputIsFlushedFirst)

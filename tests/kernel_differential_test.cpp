@@ -9,26 +9,35 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
-#include "kernel/complex_fft_sse2.h"
-#include "kernel/complex_fft_variants.h"
 #include "tests/support/aligned_samples.h"
+#include "tests/support/kernel_instances.h"
+#include "tests/support/raised_faults.h"
 #include "reference/reference_fft.h"
 
 namespace {
+
+// Components that are not finite numbers, mixed among the others.
+enum class Special { NONE, INFINITIES, NANS };
 
 struct Inputs {
     const char* name;
     int min_exponent;  // magnitudes 2^min .. 2^max, uniform in the exponent
     int max_exponent;
+    Special special;
 };
 
-// Tiny inputs give subnormal results (and subnormal scaled inputs on the inverse).
+// Tiny inputs give subnormal results (and subnormal scaled inputs on the inverse); the
+// largest ones overflow in the sums; infinities meet each other (invalid) and NaNs, quiet
+// and signalling, go through every butterfly.
 const Inputs kInputs[] = {
-    {"Unit", -1, 0},
-    {"WideRange", -60, 60},
-    {"Subnormal", -149, -120},
-    {"Huge", 90, 100},
-    {"Everything", -149, 100},
+    {"Unit", -1, 0, Special::NONE},
+    {"WideRange", -60, 60, Special::NONE},
+    {"Subnormal", -149, -120, Special::NONE},
+    {"Huge", 90, 100, Special::NONE},
+    {"Everything", -149, 100, Special::NONE},
+    {"Overflowing", 125, 127, Special::NONE},
+    {"Infinities", -10, 10, Special::INFINITIES},
+    {"NaNs", -10, 10, Special::NANS},
 };
 
 struct DifferentialCase {
@@ -48,6 +57,17 @@ std::vector<DifferentialCase> differential_cases()
     return cases;
 }
 
+// An infinity of either sign, or a NaN: quiet or signalling, of either sign, with a
+// random payload.
+float special_value(Special special, uint32_t bits)
+{
+    uint32_t pattern = (bits & 0x80000000u) | 0x7F800000u;
+    if (special == Special::NANS) pattern |= (bits & 0x003FFFFFu) | 1u | (bits & 0x00400000u);
+    float v;
+    std::memcpy(&v, &pattern, sizeof v);
+    return v;
+}
+
 // Two arrays on 64 KB boundaries, filled alike with random signs, magnitudes and bits.
 struct Pair {
     AlignedSamples kernel_block{65536};
@@ -62,53 +82,36 @@ struct Pair {
         for (unsigned c = 0; c < 2u * n; ++c) {
             float v = std::ldexp(mantissa(random), exponent(random));
             if (random() & 1u) v = -v;
+            if (inputs.special != Special::NONE && random() % 8 == 0) v = special_value(inputs.special, random());
             sample_component(kernel, c) = v;
         }
         std::memcpy(oracle, kernel, sizeof(ComplexSample) * n);
     }
 };
 
-std::string first_difference(const ComplexSample* got, const ComplexSample* want, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        if (std::memcmp(&got[k], &want[k], sizeof(ComplexSample)) != 0) {
-            return "first difference at " + std::to_string(k) + ": (" + std::to_string(got[k].re) +
-                   ", " + std::to_string(got[k].im) + ") against (" + std::to_string(want[k].re) +
-                   ", " + std::to_string(want[k].im) + ")";
-        }
-    }
-    return "";
-}
-
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
-struct Instance {
-    const char* name;
-    Transform fft;
-};
-
-// complex_fft, and on 32-bit x86 each of the two instances it chooses between, so that
-// the one this processor does not pick is held to the same bits.
-const Instance kInstances[] = {
-    {"complex_fft", complex_fft},
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    {"complex_fft_without_sse2", complex_fft_without_sse2},
-    {"complex_fft_sse2", complex_fft_sse2},
-#endif
-};
+// complex_fft, and on 32-bit x86 each of the two instances it chooses between.
+const std::vector<KernelInstance> kInstances = program_kernel_instances();
 
 class KernelDifferential : public testing::TestWithParam<DifferentialCase> {};
 
+// Same bits, and the same faults: the unmasked exceptions each raised (with the traps
+// masked here), which name the fault the run would report.
 TEST_P(KernelDifferential, MatchesTheTranscriptionBitForBit)
 {
     const DifferentialCase c = GetParam();
     const auto n = static_cast<int16_t>(c.n);
-    for (const Instance& instance : kInstances) {
+    for (const KernelInstance& instance : kInstances) {
         SCOPED_TRACE(instance.name);
         Pair arrays(c.n, c.inputs, static_cast<unsigned>(c.n * 7 + c.direction));
-        ASSERT_EQ(reference_complex_fft(arrays.oracle, n, c.direction),
-                  instance.fft(arrays.kernel, n, c.direction));
+        clear_raised_faults();
+        const int16_t oracle_result = reference_complex_fft(arrays.oracle, n, c.direction);
+        const unsigned oracle_faults = raised_faults();
+        clear_raised_faults();
+        const int16_t kernel_result = instance.fft(arrays.kernel, n, c.direction);
+        const unsigned kernel_faults = raised_faults();
+        ASSERT_EQ(oracle_result, kernel_result);
         EXPECT_EQ("", first_difference(arrays.kernel, arrays.oracle, c.n));
+        EXPECT_EQ(oracle_faults, kernel_faults);
     }
 }
 
@@ -130,7 +133,7 @@ TEST_P(KernelChained, StaysBitForBitOverChainedCalls)
 {
     const int n = GetParam();
     const int16_t sequence[] = {1, -1, 1, -1, 0, -1, 2, -1, -1, 1};
-    for (const Instance& instance : kInstances) {
+    for (const KernelInstance& instance : kInstances) {
         SCOPED_TRACE(instance.name);
         Pair arrays(n, kInputs[4], static_cast<unsigned>(n));
         for (int16_t direction : sequence) {

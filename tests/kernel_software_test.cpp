@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/complex_fft_sse2.h"
-#include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
+#include "softx87/softx87.h"
 #include "tests/support/aligned_samples.h"
+#include "tests/support/kernel_instances.h"
 
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
 
@@ -77,37 +77,34 @@ void fill(ComplexSample* x, int n, const Range& range, unsigned seed)
     }
 }
 
-// Equal bits, or both NaN: a NaN's payload depends on which unit the compiler used for a
-// float step of the hardware kernel, not on the arithmetic.
-std::string first_difference(const ComplexSample* got, const ComplexSample* want, int n)
+// The six exception flags, numbered as the x87 numbers them (MXCSR numbers them alike).
+constexpr unsigned ALL_FLAGS = 0x3F;
+
+void clear_hardware_flags()
 {
-    for (unsigned c = 0; c < 2u * n; ++c) {
-        const float g = sample_component(const_cast<ComplexSample*>(got), c);
-        const float w = sample_component(const_cast<ComplexSample*>(want), c);
-        if (std::isnan(g) && std::isnan(w)) continue;
-        if (std::memcmp(&g, &w, sizeof g) != 0) {
-            return "component " + std::to_string(c) + ": " + std::to_string(g) + " against " +
-                   std::to_string(w);
-        }
-    }
-    return "";
+    __asm__ volatile("fnclex");
+    uint32_t mxcsr;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~ALL_FLAGS;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
+// What the hardware raised since the last clearing: the x87's status word and MXCSR,
+// since the compiler may have put a float step on either unit.
+unsigned hardware_flags()
+{
+    uint16_t sw;
+    uint32_t mxcsr;
+    __asm__ volatile("fnstsw %0" : "=m"(sw));
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    return (sw | mxcsr) & ALL_FLAGS;
+}
 
-struct HardwareInstance {
-    const char* name;
-    Transform fft;
-};
-
-// The kernel on the hardware x87, and on 32-bit x86 also its instance for processors
-// with SSE2, whose float steps run on SSE (infinities and NaNs among the ranges).
-const HardwareInstance kHardwareInstances[] = {
-    {"complex_fft_hardware_x87", complex_fft_hardware_x87},
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    {"complex_fft_sse2", complex_fft_sse2},
-#endif
-};
+// The kernel on the hardware x87, and on 32-bit x86 also its instances for processors
+// with and without SSE2, whose float steps run on SSE in one (infinities and NaNs are
+// among the ranges).
+const std::vector<KernelInstance> kHardwareInstances =
+    kernel_instances([](const KernelInstance& i) { return i.hardware && i.fft != &complex_fft; });
 
 class SoftwareKernel : public testing::TestWithParam<SoftCase> {};
 
@@ -118,13 +115,22 @@ TEST_P(SoftwareKernel, MatchesTheHardwareKernel)
     const unsigned seed = static_cast<unsigned>(c.n * 5 + c.direction);
     AlignedSamples soft_block(65536);
     fill(soft_block.data, c.n, c.range, seed);
+    // The software kernel's flags are the software x87's and the host's: the inverse's
+    // scaling by 1/n is a float product in both kernels (see complex_fft_generic.h).
+    sx_flags = 0;
+    clear_hardware_flags();
     const int16_t soft_result = complex_fft_software_x87(soft_block.data, n, c.direction);
+    const unsigned soft_flags = sx_flags | hardware_flags();
     AlignedSamples hard_block(65536);
-    for (const HardwareInstance& hardware : kHardwareInstances) {
+    for (const KernelInstance& hardware : kHardwareInstances) {
         SCOPED_TRACE(hardware.name);
         fill(hard_block.data, c.n, c.range, seed);
-        ASSERT_EQ(hardware.fft(hard_block.data, n, c.direction), soft_result);
+        clear_hardware_flags();
+        const int16_t hard_result = hardware.fft(hard_block.data, n, c.direction);
+        const unsigned hard_flags = hardware_flags();
+        ASSERT_EQ(hard_result, soft_result);
         EXPECT_EQ("", first_difference(soft_block.data, hard_block.data, c.n));
+        EXPECT_EQ(hard_flags, soft_flags);
     }
 }
 
@@ -140,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, SoftwareKernel, testing::Va
 // The timed loop's pattern: each call's outputs are the next call's inputs.
 TEST(SoftwareKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-    for (const HardwareInstance& hardware : kHardwareInstances) {
+    for (const KernelInstance& hardware : kHardwareInstances) {
         SCOPED_TRACE(hardware.name);
         AlignedSamples soft_block(65536);
         AlignedSamples hard_block(65536);

@@ -11,33 +11,27 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
-#include "kernel/complex_fft_sse2.h"
-#include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
 #include "reference/reference_fft.h"
 #include "tests/support/aligned_samples.h"
+#include "tests/support/kernel_instances.h"
 
 namespace {
 
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
+// Every implementation of the contract: the kernel's instances and the transcription.
 struct Implementation {
     const char* name;
     Transform fft;
 };
 
-const Implementation kImplementations[] = {
-    {"Kernel", complex_fft},
-    {"Transcription", reference_complex_fft},
-#if DRAVOLIN_LONG_DOUBLE_IS_X87
-    {"SoftwareKernel", complex_fft_software_x87},  // the program's own kernel elsewhere
-#endif
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    // complex_fft is one of these two, chosen by the processor: each on its own.
-    {"KernelWithoutSse2", complex_fft_without_sse2},
-    {"KernelSse2", complex_fft_sse2},
-#endif
-};
+std::vector<Implementation> implementations()
+{
+    std::vector<Implementation> all = {{"Kernel", complex_fft}, {"Transcription", reference_complex_fft}};
+    for (const KernelInstance& instance : other_kernel_instances()) all.push_back({instance.name, instance.fft});
+    return all;
+}
+
+const std::vector<Implementation> kImplementations = implementations();
 
 // "<implementation>_<case name>" for a suite over implementations and cases.
 template <class Case>

@@ -14,11 +14,15 @@
 
 #include "config/arithmetic.h"
 #include "softx87/softx87.h"
+#include "tests/support/kernel_tangents.h"
 #include "tests/support/softx87_bits.h"
+#include "tests/support/softx87_generator.h"
 
 #if DRAVOLIN_TARGET_HAS_X87
 
 namespace {
+
+using namespace softx87_sweep;
 
 constexpr unsigned ALL_FLAGS = 0x3F;
 
@@ -191,9 +195,6 @@ struct BinaryCase {
     SoftX87 a;
     SoftX87 b;
 };
-
-constexpr uint64_t J = 0x8000000000000000u;
-constexpr uint64_t ONES = 0xFFFFFFFFFFFFFFFFu;
 
 const BinaryCase kBinaryCases[] = {
     {"one_plus_two", X(0x3FFF, J), X(0x4000, J)},
@@ -406,94 +407,98 @@ TEST_P(UnaryHard, SquareRootAndStoresMatchTheX87)
 INSTANTIATE_TEST_SUITE_P(Softx87, UnaryHard, testing::ValuesIn(kUnaryCases),
                          [](const testing::TestParamInfo<UnaryCase>& i) { return std::string(i.param.name); });
 
-// ---- The random sweep ---------------------------------------------------------------
+// ---- The partial tangent against FPTAN ------------------------------------------------
 
-// Values skewed towards where things go wrong: exponents at the format's, double's and
-// float's thresholds, significands with long runs of zeros or ones, the special
-// encodings now and then.
-struct Generator {
-    std::mt19937_64 rng{20240607};
-
-    uint64_t bits() { return rng(); }
-    uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
-
-    uint64_t significand()
-    {
-        uint64_t r = bits();
-        switch (below(8)) {
-        case 0: return J | r;
-        case 1: return J | (r >> below(64));                         // long run of zeros
-        case 2: return ONES << below(64) | (r >> (60 + below(4)));   // long run of ones
-        case 3: return J;
-        case 4: return ONES;
-        case 5: return J | (r << below(64));                         // zeros at the bottom
-        case 6: return ONES - (r >> below(64));                      // ones at the top
-        default: return J | (uint64_t{1} << below(63)) | (r & 0xFF);
-        }
-    }
-
-    int32_t exponent()
-    {
-        static const int32_t centres[] = {0x3FFF, 0x0001, 0x7FFE, 0x3F81, 0x407E, 0x3C01, 0x43FE, 0x3F6A, 0x3BCD};
-        if (below(6) == 0) return 1 + static_cast<int32_t>(below(0x7FFE));
-        int32_t e = centres[below(9)] + static_cast<int32_t>(below(81)) - 40;
-        return e < 1 ? 1 : (e > 0x7FFE ? 0x7FFE : e);
-    }
-
-    SoftX87 value()
-    {
-        uint16_t sign = static_cast<uint16_t>(below(2) << 15);
-        uint32_t kind = below(64);
-        if (kind == 0) return X(sign, 0);
-        if (kind == 1) return X(sign | 0x7FFF, J);
-        if (kind == 2) return X(sign | 0x7FFF, J | QUIET | (bits() >> 2));
-        if (kind == 3) return X(sign | 0x7FFF, J | (bits() >> 2) | 1);
-        if (kind < 8) return X(sign, significand() >> below(64));              // denormal
-        if (kind == 8) return X(sign, J | (bits() >> 1));                      // pseudo-denormal
-        if (kind == 9) return X(sign | static_cast<uint16_t>(exponent()), bits() >> 1);  // unnormal
-        return X(sign | static_cast<uint16_t>(exponent()), significand());
-    }
-
-    // b related to a: near exponents, near significands, exact negatives.
-    SoftX87 partner(SoftX87 a)
-    {
-        switch (below(6)) {
-        case 0:
-        case 1: return value();
-        case 2: {
-            int32_t e = (a.sign_exponent & 0x7FFF) + static_cast<int32_t>(below(7)) - 3;
-            static const int32_t far[] = {0, 1, 62, 63, 64, 65, 66, 127, 128, 129};
-            if (below(2)) e = (a.sign_exponent & 0x7FFF) - far[below(10)];
-            if (e < 1 || e > 0x7FFE) return value();
-            return X(static_cast<uint16_t>((a.sign_exponent & 0x8000) ^ (below(2) << 15)) | static_cast<uint16_t>(e),
-                     significand());
-        }
-        case 3: return X(a.sign_exponent ^ 0x8000, a.significand ^ (bits() >> (40 + below(24))));
-        case 4: return X(static_cast<uint16_t>(a.sign_exponent ^ (below(2) << 15)), a.significand + below(5) - 2);
-        default: {
-            // An exponent that puts a * b or a / b next to 1, the underflow threshold or
-            // the overflow threshold, with a significand near 1 or near 2.
-            int32_t ea = a.sign_exponent & 0x7FFF;
-            static const int32_t product_targets[] = {0x3FFF, 1, 0x7FFE};
-            int32_t t = product_targets[below(3)];
-            int32_t eb = below(2) ? t + 0x3FFF - ea : ea - t + 0x3FFF;  // for a * b, for a / b
-            eb += static_cast<int32_t>(below(3)) - 1;
-            if (eb < 1 || eb > 0x7FFE) return value();
-            uint64_t m = below(2) ? ONES - (bits() >> (32 + below(32))) : J + (bits() >> (32 + below(32)));
-            return X(static_cast<uint16_t>(below(2) << 15) | static_cast<uint16_t>(eb), m);
-        }
-        }
-    }
-
-    static constexpr uint64_t QUIET = 0x4000000000000000u;
+// FPTAN: tan(theta) and then 1 pushed, for |theta| < 2^63; the tangent within one ulp,
+// by Intel's and AMD's manuals, not always correctly rounded.
+struct TangentOutcome {
+    SoftX87 ty;
+    SoftX87 tx;
+    unsigned flags;
 };
 
-long sweep_count()
+TangentOutcome hw_partial_tangent(SoftX87 theta)
 {
-    const char* s = std::getenv("SOFTX87_SWEEP");
-    long n = s ? std::atol(s) : 0;
-    return n > 0 ? n : 200000;
+    Ext et = to_ext(theta), ety{}, etx{};
+    uint16_t sw;
+    __asm__ volatile("fninit\n\tfldt %3\n\tfptan\n\tfstpt %1\n\tfstpt %0\n\tfnstsw %2"
+                     : "=m"(ety), "=m"(etx), "=m"(sw)
+                     : "m"(et));
+    return TangentOutcome{from_ext(ety), from_ext(etx), sw & ALL_FLAGS};
 }
+
+// a and b of the same sign, finite and normal, at most one ulp (of the smaller) apart.
+bool within_one_ulp(SoftX87 a, SoftX87 b)
+{
+    if ((a.sign_exponent ^ b.sign_exponent) & 0x8000) return false;
+    if (a.sign_exponent == b.sign_exponent) {
+        return (a.significand > b.significand ? a.significand - b.significand : b.significand - a.significand) <= 1;
+    }
+    if ((a.sign_exponent & 0x7FFF) > (b.sign_exponent & 0x7FFF)) std::swap(a, b);
+    return (b.sign_exponent & 0x7FFF) == (a.sign_exponent & 0x7FFF) + 1 && a.significand == ONES &&
+           b.significand == J;
+}
+
+class KernelTangentFptan : public testing::TestWithParam<KernelTangentCase> {};
+
+// The twelve angles of the kernel, pi rounded to the format over n, as the kernel forms
+// them. Within one ulp of the correctly rounded tangent is all FPTAN promises; the
+// table's fptan_ulps says what it gave on the processor the table was checked on, and a
+// processor that gives something else is named in the test's output.
+TEST_P(KernelTangentFptan, IsWithinOneUlpOfTheTableAndTheSoftwareTangentIsTheTable)
+{
+    const KernelTangentCase& c = GetParam();
+    const SoftX87 theta = sx_pi() / sx_from_int16(static_cast<int16_t>(c.n));
+    const SoftX87 table = X(c.sign_exponent, c.significand);
+    const TangentOutcome fptan = hw_partial_tangent(theta);
+    EXPECT_EQ(hex(X(0x3FFF, J)), hex(fptan.tx));
+    EXPECT_EQ(SX_INEXACT, fptan.flags);
+    EXPECT_TRUE(within_one_ulp(fptan.ty, table)) << "FPTAN " << hex(fptan.ty) << ", table " << hex(table);
+    const bool fptan_is_table = same(fptan.ty, table);
+    if (fptan_is_table != (c.fptan_ulps == 0)) {
+        std::printf("pi/%d: FPTAN on this processor gives %s, the table's correctly rounded %s\n", c.n,
+                    hex(fptan.ty).c_str(), hex(table).c_str());
+    }
+    SoftX87 ty, tx;
+    sx_flags = 0;
+    sx_partial_tangent(theta, &ty, &tx);
+    EXPECT_EQ(hex(table), hex(ty));
+    EXPECT_EQ(hex(fptan.tx), hex(tx));
+    EXPECT_EQ(fptan.flags, sx_flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Softx87, KernelTangentFptan, testing::ValuesIn(kKernelTangents),
+                         [](const testing::TestParamInfo<KernelTangentCase>& i) {
+                             return "pi_over_" + std::to_string(i.param.n);
+                         });
+
+// Angles over the software tangent's whole domain, |theta| < 1, the exponents uniform
+// down to 2^-40: the software tangent is correctly rounded, FPTAN within an ulp, so the
+// two are at most one ulp apart, with the same flags. How often they differ is printed:
+// that is FPTAN's rounding on this processor.
+TEST(Softx87Sweep, PartialTangentIsWithinOneUlpOfFptan)
+{
+    Generator g;
+    const long n = sweep_count() / 4;
+    long failures = 0, differing = 0;
+    for (long i = 0; i < n && failures < 10; ++i) {
+        const uint16_t exponent = static_cast<uint16_t>(0x3FFE - g.below(40));
+        const SoftX87 theta = X(static_cast<uint16_t>((g.below(2) << 15) | exponent), J | g.bits());
+        const TangentOutcome fptan = hw_partial_tangent(theta);
+        SoftX87 ty, tx;
+        sx_flags = 0;
+        sx_partial_tangent(theta, &ty, &tx);
+        if (!same(ty, fptan.ty)) ++differing;
+        if (!within_one_ulp(ty, fptan.ty) || !same(tx, fptan.tx) || sx_flags != fptan.flags) {
+            ++failures;
+            ADD_FAILURE() << "tan " << hex(theta) << ": soft " << hex(ty) << "/" << hex(tx) << " flags " << sx_flags
+                          << ", FPTAN " << hex(fptan.ty) << "/" << hex(fptan.tx) << " flags " << fptan.flags;
+        }
+    }
+    std::printf("FPTAN differs from the correctly rounded tangent at %ld of %ld angles\n", differing, n);
+}
+
+// ---- The random sweep ---------------------------------------------------------------
 
 struct SweepOp {
     const char* name;
