@@ -15,8 +15,8 @@ struct ReadingCase {
 
 // 82800 and 86399 exceed a 16-bit integer: the sum must not be formed in one.
 const ReadingCase kReadings[] = {
-    {{0, 0, 0, 0}, 0.0},
-    {{23, 59, 59, 99}, 86399.99},
+    {{0, 0, 0, 0}, 0.0},           // midnight, the smallest reading
+    {{23, 59, 59, 99}, 86399.99},  // the largest: a reading after midnight is smaller
     {{1, 2, 3, 4}, 3723.04},
     {{10, 0, 0, 0}, 36000.0},
     {{23, 0, 0, 0}, 82800.0},
@@ -33,13 +33,6 @@ TEST_P(ClockSecondsOf, IsTheSumOfTheFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, ClockSecondsOf, testing::ValuesIn(kReadings));
-
-TEST(ClockSecondsAtMidnight, ReadingJustAfterIsSmallerThanJustBefore)
-{
-    const TimeOfDay before = {23, 59, 59, 99};
-    const TimeOfDay after = {0, 0, 0, 0};
-    EXPECT_LT(clock_seconds_of(&after), clock_seconds_of(&before));
-}
 
 // ---- The port layer's time of day, over scripted raw clocks ------------------------
 

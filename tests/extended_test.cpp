@@ -1,4 +1,4 @@
-// The extended type's constants and tangents, on the build's type and on the software x87.
+// The extended type's constants and tangents, over the software and the hardware x87.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, Bits b)
 Bits bits_of(SoftX87 v) { return {v.sign_exponent, v.significand}; }
 
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
-[[maybe_unused]] Bits bits_of(long double v)  // unused where the build computes in software
+Bits bits_of(long double v)
 {
     Bits b;
     std::memcpy(&b.significand, &v, sizeof b.significand);
@@ -56,21 +56,25 @@ void expect_tangents()
     }
 }
 
-TEST(ExtendedConstants, PiIsRoundedToTheFormat)
-{
-    const Bits pi{0x4000, 0xc90fdaa22168c235};
-    EXPECT_EQ(pi, bits_of(ext_pi<Extended>()));
-    EXPECT_EQ(pi, bits_of(ext_pi<SoftX87>()));
-}
+// Each type the build's Extended can be, whichever it is: the software x87 everywhere,
+// the hardware x87 (long double, its tangent from the C library's tanl) where long double
+// is its format.
+const Bits kPi{0x4000, 0xc90fdaa22168c235};
 
-TEST(ExtendedTangent, BuildsTypeIsCorrectlyRoundedAtEveryKernelAngle)
-{
-    expect_tangents<Extended>();
-}
+TEST(ExtendedConstants, PiIsRoundedToTheFormatInSoftware) { EXPECT_EQ(kPi, bits_of(ext_pi<SoftX87>())); }
 
 TEST(ExtendedTangent, SoftwareX87IsCorrectlyRoundedAtEveryKernelAngle)
 {
     expect_tangents<SoftX87>();
 }
+
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
+TEST(ExtendedConstants, PiIsRoundedToTheFormatOnTheHardware) { EXPECT_EQ(kPi, bits_of(ext_pi<long double>())); }
+
+TEST(ExtendedTangent, HardwareX87IsCorrectlyRoundedAtEveryKernelAngle)
+{
+    expect_tangents<long double>();
+}
+#endif
 
 }  // namespace

@@ -31,16 +31,6 @@ TEST(TestRandom, SeedSetsTheWholeStateWithUpperBitsZero)
     EXPECT_EQ(after_zero, after_junk);
 }
 
-TEST(TestRandom, SameSeedSameSequence)
-{
-    std::vector<int16_t> first, second;
-    test_random_seed(TEST_SEED);
-    for (int i = 0; i < 128; ++i) first.push_back(test_random_next());
-    test_random_seed(TEST_SEED);
-    for (int i = 0; i < 128; ++i) second.push_back(test_random_next());
-    EXPECT_EQ(first, second);
-}
-
 TEST(TestRandom, DrawsUseFifteenBitsOnly)
 {
     test_random_seed(TEST_SEED);

@@ -26,21 +26,6 @@ using namespace softx87_sweep;
 
 constexpr unsigned ALL_FLAGS = 0x3F;
 
-struct Outcome {
-    SoftX87 value;
-    unsigned flags;
-};
-
-struct FloatOutcome {
-    uint32_t bits;
-    unsigned flags;
-};
-
-struct DoubleOutcome {
-    uint64_t bits;
-    unsigned flags;
-};
-
 // The x87 operations, each from a freshly initialised unit (all exceptions masked, 64-bit
 // precision, rounding to nearest), in assembly so that no compiler picks SSE or folds.
 struct Ext {
@@ -63,80 +48,66 @@ SoftX87 from_ext(const Ext& e)
     return x;
 }
 
-#define HW_BINARY(name, instruction)                                                              \
-    Outcome name(SoftX87 a, SoftX87 b)                                                            \
-    {                                                                                             \
-        Ext ea = to_ext(a), eb = to_ext(b), er{};                                                 \
-        uint16_t sw;                                                                              \
-        __asm__ volatile("fninit\n\tfldt %2\n\tfldt %3\n\t" instruction "\n\tfstpt %0\n\tfnstsw %1" \
-                         : "=m"(er), "=m"(sw)                                                     \
-                         : "m"(ea), "m"(eb));                                                     \
-        return Outcome{from_ext(er), sw & ALL_FLAGS};                                             \
+// The operand as the x87 loads it from memory: SoftX87 in the 10-byte format, the others
+// as they are.
+Ext hw_operand(SoftX87 a) { return to_ext(a); }
+template <class T>
+T hw_operand(T value)
+{
+    return value;
+}
+
+// The stored result with the status word's flags.
+Outcome hw_outcome(const Ext& e, unsigned flags) { return Outcome{from_ext(e), flags}; }
+FloatOutcome hw_outcome(uint32_t bits, unsigned flags) { return FloatOutcome{bits, flags}; }
+DoubleOutcome hw_outcome(uint64_t bits, unsigned flags) { return DoubleOutcome{bits, flags}; }
+
+// One operation from a freshly initialised unit: the operands loaded (load), the
+// instructions (body, which may be empty: a load and a store alone), the result stored
+// (store, into a Stored) and the status word read.
+#define HW_UNARY(name, Operand, load, body, Stored, store)                                                  \
+    auto name(Operand a)                                                                                   \
+    {                                                                                                      \
+        auto ea = hw_operand(a);                                                                           \
+        Stored er{};                                                                                       \
+        uint16_t sw;                                                                                       \
+        __asm__ volatile("fninit\n\t" load " %2\n\t" body "\n\t" store " %0\n\tfnstsw %1"                  \
+                         : "=m"(er), "=m"(sw)                                                              \
+                         : "m"(ea));                                                                       \
+        return hw_outcome(er, sw & ALL_FLAGS);                                                             \
+    }
+
+#define HW_BINARY(name, Operand, load, body, Stored, store)                                                 \
+    auto name(Operand a, Operand b)                                                                        \
+    {                                                                                                      \
+        auto ea = hw_operand(a);                                                                           \
+        auto eb = hw_operand(b);                                                                           \
+        Stored er{};                                                                                       \
+        uint16_t sw;                                                                                       \
+        __asm__ volatile("fninit\n\t" load " %2\n\t" load " %3\n\t" body "\n\t" store " %0\n\tfnstsw %1"   \
+                         : "=m"(er), "=m"(sw)                                                              \
+                         : "m"(ea), "m"(eb));                                                              \
+        return hw_outcome(er, sw & ALL_FLAGS);                                                             \
     }
 
 // AT&T's reversed forms pop st(1) op st(0), that is a op b.
-HW_BINARY(hw_add, "faddp")
-HW_BINARY(hw_subtract, "fsubrp")
-HW_BINARY(hw_multiply, "fmulp")
-HW_BINARY(hw_divide, "fdivrp")
+HW_BINARY(hw_add, SoftX87, "fldt", "faddp", Ext, "fstpt")
+HW_BINARY(hw_subtract, SoftX87, "fldt", "fsubrp", Ext, "fstpt")
+HW_BINARY(hw_multiply, SoftX87, "fldt", "fmulp", Ext, "fstpt")
+HW_BINARY(hw_divide, SoftX87, "fldt", "fdivrp", Ext, "fstpt")
+HW_UNARY(hw_sqrt, SoftX87, "fldt", "fsqrt", Ext, "fstpt")
 
-Outcome hw_sqrt(SoftX87 a)
-{
-    Ext ea = to_ext(a), er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfldt %2\n\tfsqrt\n\tfstpt %0\n\tfnstsw %1" : "=m"(er), "=m"(sw) : "m"(ea));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
-}
-
-FloatOutcome hw_to_float(SoftX87 a)
-{
-    Ext ea = to_ext(a);
-    uint32_t r;
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfldt %2\n\tfstps %0\n\tfnstsw %1" : "=m"(r), "=m"(sw) : "m"(ea));
-    return FloatOutcome{r, sw & ALL_FLAGS};
-}
-
-DoubleOutcome hw_to_double(SoftX87 a)
-{
-    Ext ea = to_ext(a);
-    uint64_t r;
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfldt %2\n\tfstpl %0\n\tfnstsw %1" : "=m"(r), "=m"(sw) : "m"(ea));
-    return DoubleOutcome{r, sw & ALL_FLAGS};
-}
-
-Outcome hw_from_float(uint32_t bits)
-{
-    Ext er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tflds %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(er), "=m"(sw) : "m"(bits));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
-}
-
-Outcome hw_from_double(uint64_t bits)
-{
-    Ext er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfldl %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(er), "=m"(sw) : "m"(bits));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
-}
-
-Outcome hw_from_int16(int16_t v)
-{
-    Ext er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfilds %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(er), "=m"(sw) : "m"(v));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
-}
-
-Outcome hw_from_int64(int64_t v)
-{
-    Ext er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tfildll %2\n\tfstpt %0\n\tfnstsw %1" : "=m"(er), "=m"(sw) : "m"(v));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
-}
+// Stores, loads, and the long forms of the float shortcuts: two loads, the operation,
+// the store.
+HW_UNARY(hw_to_float, SoftX87, "fldt", "", uint32_t, "fstps")
+HW_UNARY(hw_to_double, SoftX87, "fldt", "", uint64_t, "fstpl")
+HW_UNARY(hw_from_float, uint32_t, "flds", "", Ext, "fstpt")
+HW_UNARY(hw_from_double, uint64_t, "fldl", "", Ext, "fstpt")
+HW_UNARY(hw_from_int16, int16_t, "filds", "", Ext, "fstpt")
+HW_UNARY(hw_from_int64, int64_t, "fildll", "", Ext, "fstpt")
+HW_BINARY(hw_float_add, uint32_t, "flds", "faddp", uint32_t, "fstps")
+HW_BINARY(hw_float_subtract, uint32_t, "flds", "fsubrp", uint32_t, "fstps")
+HW_BINARY(hw_wide_difference, uint32_t, "flds", "fsubrp", Ext, "fstpt")
 
 // The condition codes of fcom (ordered) or fucom (unordered) of a against b, and the flags.
 struct CompareOutcome {
@@ -153,28 +124,6 @@ CompareOutcome hw_compare(SoftX87 a, SoftX87 b, bool quiet)
     else
         __asm__ volatile("fninit\n\tfldt %2\n\tfldt %1\n\tfcompp\n\tfnstsw %0" : "=m"(sw) : "m"(ea), "m"(eb));
     return CompareOutcome{(sw >> 8) & 0x45u, sw & ALL_FLAGS};
-}
-
-FloatOutcome hw_float_sum(uint32_t a, uint32_t b, bool subtract)
-{
-    uint32_t r;
-    uint16_t sw;
-    if (subtract)
-        __asm__ volatile("fninit\n\tflds %2\n\tflds %3\n\tfsubrp\n\tfstps %0\n\tfnstsw %1"
-                         : "=m"(r), "=m"(sw) : "m"(a), "m"(b));
-    else
-        __asm__ volatile("fninit\n\tflds %2\n\tflds %3\n\tfaddp\n\tfstps %0\n\tfnstsw %1"
-                         : "=m"(r), "=m"(sw) : "m"(a), "m"(b));
-    return FloatOutcome{r, sw & ALL_FLAGS};
-}
-
-Outcome hw_wide_difference(uint32_t a, uint32_t b)
-{
-    Ext er{};
-    uint16_t sw;
-    __asm__ volatile("fninit\n\tflds %2\n\tflds %3\n\tfsubrp\n\tfstpt %0\n\tfnstsw %1"
-                     : "=m"(er), "=m"(sw) : "m"(a), "m"(b));
-    return Outcome{from_ext(er), sw & ALL_FLAGS};
 }
 
 // The software side, each with its own flags, starting from the given sticky ones.
@@ -272,9 +221,7 @@ class BinaryHard : public testing::TestWithParam<BinaryCase> {};
 
 void expect_same(const char* op, SoftX87 a, SoftX87 b, Outcome got, Outcome want)
 {
-    EXPECT_TRUE(same(got.value, want.value) && got.flags == want.flags)
-        << op << " " << hex(a) << ", " << hex(b) << ": soft " << hex(got.value) << " flags " << got.flags << ", x87 "
-        << hex(want.value) << " flags " << want.flags;
+    EXPECT_EQ(want, got) << op << " " << hex(a) << ", " << hex(b) << " (x87, then software)";
 }
 
 TEST_P(BinaryHard, AllFourOperationsMatchTheX87)
@@ -379,19 +326,15 @@ class UnaryHard : public testing::TestWithParam<UnaryCase> {};
 void expect_float(SoftX87 a, FloatOutcome want)
 {
     sx_flags = 0;
-    uint32_t got = float_bits(sx_to_float(a));
-    EXPECT_TRUE(got == want.bits && sx_flags == want.flags)
-        << "to float " << hex(a) << ": soft " << std::hex << got << " flags " << sx_flags << ", x87 " << want.bits
-        << " flags " << want.flags;
+    const uint32_t bits = float_bits(sx_to_float(a));
+    EXPECT_EQ(want, (FloatOutcome{bits, sx_flags})) << "to float " << hex(a) << " (x87, then software)";
 }
 
 void expect_double(SoftX87 a, DoubleOutcome want)
 {
     sx_flags = 0;
-    uint64_t got = double_bits(sx_to_double(a));
-    EXPECT_TRUE(got == want.bits && sx_flags == want.flags)
-        << "to double " << hex(a) << ": soft " << std::hex << got << " flags " << sx_flags << ", x87 " << want.bits
-        << " flags " << want.flags;
+    const uint64_t bits = double_bits(sx_to_double(a));
+    EXPECT_EQ(want, (DoubleOutcome{bits, sx_flags})) << "to double " << hex(a) << " (x87, then software)";
 }
 
 TEST_P(UnaryHard, SquareRootAndStoresMatchTheX87)
@@ -648,19 +591,19 @@ TEST(Softx87Sweep, LoadsMatchTheX87)
         default: break;
         }
         Outcome wf = hw_from_float(fb), gf = soft([&] { return sx_from_float(bits_float(fb)); });
-        ASSERT_TRUE(same(gf.value, wf.value) && gf.flags == wf.flags) << "from float " << std::hex << fb;
+        ASSERT_EQ(wf, gf) << "from float " << std::hex << fb;
         Outcome wd = hw_from_double(db), gd = soft([&] { return sx_from_double(bits_double(db)); });
-        ASSERT_TRUE(same(gd.value, wd.value) && gd.flags == wd.flags) << "from double " << std::hex << db;
+        ASSERT_EQ(wd, gd) << "from double " << std::hex << db;
         int64_t i64 = static_cast<int64_t>(g.bits() >> g.below(64));
         if (g.below(2)) i64 = -i64;
         Outcome wi = hw_from_int64(i64), gi = soft([&] { return sx_from_int64(i64); });
-        ASSERT_TRUE(same(gi.value, wi.value) && gi.flags == wi.flags) << "from int64 " << i64;
+        ASSERT_EQ(wi, gi) << "from int64 " << i64;
         int16_t i16 = static_cast<int16_t>(g.bits());
         Outcome wh = hw_from_int16(i16), gh = soft([&] { return sx_from_int16(i16); });
-        ASSERT_TRUE(same(gh.value, wh.value) && gh.flags == wh.flags) << "from int16 " << i16;
+        ASSERT_EQ(wh, gh) << "from int16 " << i16;
     }
     Outcome w = hw_from_int64(INT64_MIN), s = soft([] { return sx_from_int64(INT64_MIN); });
-    EXPECT_TRUE(same(s.value, w.value) && s.flags == w.flags);
+    EXPECT_EQ(w, s);
 }
 
 // The shortcuts against the x87 doing the long form: loads, the operation, the store.
@@ -688,7 +631,7 @@ TEST(Softx87Sweep, ShortcutsMatchTheX87)
             if (g.below(2)) b = a ^ (g.below(2) << 31) ^ g.below(4);
         }
         unsigned sticky = (i & 1) ? SX_INEXACT : 0;  // as in the binary sweep
-        FloatOutcome ws = hw_float_sum(a, b, false), wd = hw_float_sum(a, b, true);
+        FloatOutcome ws = hw_float_add(a, b), wd = hw_float_subtract(a, b);
         Outcome ww = hw_wide_difference(a, b);
         ws.flags |= sticky;
         wd.flags |= sticky;
@@ -786,12 +729,8 @@ TEST_P(ProductsHard, SumAndDifferenceMatchTheX87)
         want_difference.flags |= sticky;
         Outcome sum = soft([&] { return sx_sum_of_products(c.a, c.b, c.c, c.d); }, sticky);
         Outcome difference = soft([&] { return sx_difference_of_products(c.a, c.b, c.c, c.d); }, sticky);
-        EXPECT_TRUE(same(sum.value, want_sum.value) && sum.flags == want_sum.flags)
-            << c.name << " sum, sticky " << sticky << ": soft " << hex(sum.value) << " flags " << sum.flags << ", x87 "
-            << hex(want_sum.value) << " flags " << want_sum.flags;
-        EXPECT_TRUE(same(difference.value, want_difference.value) && difference.flags == want_difference.flags)
-            << c.name << " difference, sticky " << sticky << ": soft " << hex(difference.value) << " flags "
-            << difference.flags << ", x87 " << hex(want_difference.value) << " flags " << want_difference.flags;
+        EXPECT_EQ(want_sum, sum) << c.name << " sum, sticky " << sticky;
+        EXPECT_EQ(want_difference, difference) << c.name << " difference, sticky " << sticky;
     }
 }
 

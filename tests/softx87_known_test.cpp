@@ -24,8 +24,7 @@ constexpr unsigned P = SX_INEXACT, U = SX_UNDERFLOW, O = SX_OVERFLOW, Z = SX_DIV
 
 void expect_bits(SoftX87 got, uint16_t se, uint64_t m, const char* what)
 {
-    EXPECT_TRUE(got.sign_exponent == se && got.significand == m)
-        << what << ": " << hex(got) << ", want " << hex(X(se, m));
+    EXPECT_EQ(hex(X(se, m)), hex(got)) << what;
 }
 
 // ---- The transform's partial tangents ------------------------------------------------
@@ -320,7 +319,12 @@ TEST_P(Compare, OrderedAndUnorderedRules)
     const CompareCase& c = GetParam();
     sx_flags = 0;
     EXPECT_EQ(c.a < c.b, c.less) << c.name;
-    EXPECT_EQ(c.a >= c.b, !c.less && (c.equal || !(c.a != c.b)) && !(c.ordered_flags & I)) << c.name;
+    // Unordered (a NaN, an unsupported encoding) exactly where the ordered compare raises
+    // invalid: then every ordered comparison is false.
+    const bool unordered = (c.ordered_flags & I) != 0;
+    EXPECT_EQ(c.a >= c.b, !c.less && !unordered) << c.name;
+    EXPECT_EQ(c.a > c.b, !c.less && !c.equal && !unordered) << c.name;
+    EXPECT_EQ(c.a <= c.b, (c.less || c.equal) && !unordered) << c.name;
     EXPECT_EQ(sx_flags, c.ordered_flags) << c.name;
     sx_flags = 0;
     EXPECT_EQ(c.a == c.b, c.equal) << c.name;
@@ -408,7 +412,7 @@ TEST(Softx87Flags, AreStickyWithoutAHandler)
     EXPECT_EQ(sx_flags, Z);
 }
 
-TEST(Softx87Flags, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
+TEST(Softx87FlagsDeathTest, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
 {
     EXPECT_EXIT(
         {
@@ -445,21 +449,20 @@ TEST(Softx87Shortcuts, EqualTheirLongFormsInValueAndFlags)
         unsigned long_sum_flags = sx_flags;
         sx_flags = 0;
         uint32_t sum = float_bits(sx_float_sum(a, b));
-        ASSERT_TRUE(sum == long_sum && sx_flags == long_sum_flags) << std::hex << ba << " + " << bb;
+        ASSERT_EQ((FloatOutcome{long_sum, long_sum_flags}), (FloatOutcome{sum, sx_flags})) << std::hex << ba << " + " << bb;
         sx_flags = 0;
         uint32_t long_difference = float_bits(sx_to_float(sx_from_float(a) - sx_from_float(b)));
         unsigned long_difference_flags = sx_flags;
         sx_flags = 0;
         uint32_t difference = float_bits(sx_float_difference(a, b));
-        ASSERT_TRUE(difference == long_difference && sx_flags == long_difference_flags) << std::hex << ba << " - " << bb;
+        ASSERT_EQ((FloatOutcome{long_difference, long_difference_flags}), (FloatOutcome{difference, sx_flags}))
+            << std::hex << ba << " - " << bb;
         sx_flags = 0;
         SoftX87 long_wide = sx_from_float(a) - sx_from_float(b);
         unsigned long_wide_flags = sx_flags;
         sx_flags = 0;
         SoftX87 wide = sx_wide_difference(a, b);
-        ASSERT_TRUE(wide.sign_exponent == long_wide.sign_exponent && wide.significand == long_wide.significand &&
-                    sx_flags == long_wide_flags)
-            << std::hex << ba << " - " << bb << " wide";
+        ASSERT_EQ((Outcome{long_wide, long_wide_flags}), (Outcome{wide, sx_flags})) << std::hex << ba << " - " << bb << " wide";
     }
 }
 

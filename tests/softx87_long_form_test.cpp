@@ -21,19 +21,6 @@ namespace {
 
 using namespace softx87_sweep;
 
-struct Outcome {
-    SoftX87 value;
-    unsigned flags;
-};
-
-bool operator==(const Outcome& a, const Outcome& b)
-{
-    return a.value.sign_exponent == b.value.sign_exponent && a.value.significand == b.value.significand &&
-           a.flags == b.flags;
-}
-
-void PrintTo(const Outcome& o, std::ostream* out) { *out << hex(o.value) << " flags " << o.flags; }
-
 template <typename F>
 Outcome run(F f, unsigned sticky)
 {
