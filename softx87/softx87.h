@@ -7,35 +7,7 @@
 
 #include <cstdint>
 
-// One extended value as the x87 holds it: the 64-bit significand with its explicit
-// integer bit, and a word with the sign (bit 15) over the 15-bit biased exponent.
-struct SoftX87 {
-    uint64_t significand;
-    uint16_t sign_exponent;
-};
-
-// Exception flags, numbered as in the x87 status word.
-constexpr unsigned SX_INVALID = 0x01;
-constexpr unsigned SX_DENORMAL = 0x02;
-constexpr unsigned SX_DIVIDE_BY_ZERO = 0x04;
-constexpr unsigned SX_OVERFLOW = 0x08;
-constexpr unsigned SX_UNDERFLOW = 0x10;
-constexpr unsigned SX_INEXACT = 0x20;
-
-// The exceptions that are unmasked in this program: each one ends the run.
-constexpr unsigned SX_UNMASKED = SX_INVALID | SX_DIVIDE_BY_ZERO | SX_OVERFLOW;
-
-// The sticky flags of this thread: every operation ORs in what it raised. Defined here,
-// with its constant initial value in sight: a thread_local defined elsewhere makes every
-// access ask first for a possible dynamic initialiser (a load, a test and a branch).
-inline thread_local unsigned sx_flags = 0;
-
-// Called at once, from inside the operation, when an operation raises an unmasked
-// exception (after its flags are set), with the flags that operation raised. Null (the
-// default): the flags are only recorded. The program installs a handler that reports
-// the fault and does not return.
-using SxFaultHandler = void (*)(unsigned raised);
-extern SxFaultHandler sx_fault_handler;
+#include "softx87/softx87_types.h"  // SoftX87, the exception flags, the fault handler
 
 // Exact construction and field access.
 SoftX87 sx_from_bits(uint16_t sign_exponent, uint64_t significand);

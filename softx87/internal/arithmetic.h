@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "primitives.h"
+#include "softx87/softx87_types.h"
 #include "special.h"
 
 namespace sx_detail {
@@ -212,22 +213,15 @@ SX_ALWAYS_INLINE inline SoftX87 products_sum(SoftX87 a, SoftX87 b, SoftX87 c, So
     if (SX_UNLIKELY(!normal)) return products_long_form(a, b, c, d, negate_d);
     WideProduct p = wide_product(a, b);
     WideProduct q = wide_product(c, d);
-    // Exponents 1 .. 0x7FFD before rounding: a carry out of the rounding reaches 0x7FFE
-    // at most, still normal, so neither product overflows or is tiny.
-    uint32_t outside_p = static_cast<uint32_t>(p.exponent - 1) >= 0x7FFD;
-    uint32_t outside_q = static_cast<uint32_t>(q.exponent - 1) >= 0x7FFD;
+    // Both in the rounding range, so neither product overflows or is tiny. One test for
+    // both, as above.
+    uint32_t outside_p = !in_rounding_range(p.exponent);
+    uint32_t outside_q = !in_rounding_range(q.exponent);
     if (SX_UNLIKELY(outside_p | outside_q)) return products_long_form(a, b, c, d, negate_d);
     raise_inexact((p.lo | q.lo) != 0);
-    uint64_t sig_p = p.hi + round_up(p.hi, p.lo);
-    uint64_t sig_q = q.hi + round_up(q.hi, q.lo);
-    if (SX_UNLIKELY(sig_p == 0)) {  // carried out: 1.111...1 became 10.000...0
-        sig_p = INTEGER_BIT;
-        ++p.exponent;
-    }
-    if (SX_UNLIKELY(sig_q == 0)) {
-        sig_q = INTEGER_BIT;
-        ++q.exponent;
-    }
+    uint64_t sig_p = p.hi, sig_q = q.hi;
+    round_significand(&sig_p, &p.exponent, p.lo);
+    round_significand(&sig_q, &q.exponent, q.lo);
     uint32_t sign_exponent_p = (p.sign << 15) | static_cast<uint32_t>(p.exponent);
     uint32_t sign_exponent_q = ((q.sign ^ negate_d) << 15) | static_cast<uint32_t>(q.exponent);
     return add_normal(sign_exponent_p, sig_p, sign_exponent_q, sig_q);

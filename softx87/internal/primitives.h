@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "softx87/softx87_types.h"
+
 #if defined(__GNUC__) || defined(__clang__)
 #define SX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
@@ -32,6 +34,7 @@ constexpr uint16_t SIGN_BIT = 0x8000;
 constexpr uint16_t DEFAULT_NAN_SIGN_EXPONENT = 0xFFFF;
 constexpr uint64_t DEFAULT_NAN_SIGNIFICAND = 0xC000000000000000u;
 
+// The fields packed as they are: sign 0 or 1, exponent 0 .. 0x7FFF (the field itself).
 inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
 {
     SoftX87 r;
@@ -60,7 +63,8 @@ inline bool both_normal(SoftX87 a, SoftX87 b)
     return (xa | xb) >= 0 && static_cast<int64_t>(a.significand & b.significand) < 0;
 }
 
-inline int clz64(uint64_t x)  // x != 0
+// Leading zero bits. x must not be 0.
+inline int clz64(uint64_t x)
 {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_clzll(x);
@@ -74,7 +78,8 @@ inline int clz64(uint64_t x)  // x != 0
 #endif
 }
 
-inline int clz32(uint32_t x)  // x != 0
+// Leading zero bits. x must not be 0.
+inline int clz32(uint32_t x)
 {
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_clz(x);
@@ -89,6 +94,7 @@ struct U128 {
     uint64_t lo;
 };
 
+// The full 128-bit product: any operands.
 inline U128 mul_64x64(uint64_t a, uint64_t b)
 {
 #if defined(__SIZEOF_INT128__)
@@ -107,6 +113,7 @@ inline U128 mul_64x64(uint64_t a, uint64_t b)
 #endif
 }
 
+// a + b and a - b modulo 2^128: the caller knows that nothing carries out or borrows.
 inline U128 add_128(U128 a, U128 b)
 {
     U128 r;
@@ -144,9 +151,11 @@ inline U128 add_or_subtract_128(U128 a, U128 b, uint64_t subtract)
 
 inline bool less_128(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
 
-// (hi:lo) / d for hi < d: the 64-bit quotient and the remainder.
+// (hi:lo) / d: the 64-bit quotient and the remainder. hi must be below d (so d is not
+// 0), or the quotient would not fit.
 uint64_t div_128_by_64_portable(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* remainder);
 
+// The same; hi must be below d.
 inline uint64_t div_128_by_64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* remainder)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -166,7 +175,8 @@ inline uint64_t div_128_by_64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* re
 }
 
 // (a:0) shifted right by count, with every bit shifted out ORed into the lowest bit of
-// the extra word (jamming), so that rounding still sees whether anything was lost.
+// the extra word (jamming), so that rounding still sees whether anything was lost. Any
+// count, 0 included; from 128 on only the sticky bit is left.
 inline U128 shift_right_jam_64(uint64_t a, uint32_t count)
 {
     if (count == 0) return U128{a, 0};
@@ -176,7 +186,7 @@ inline U128 shift_right_jam_64(uint64_t a, uint32_t count)
     return U128{0, a != 0};
 }
 
-// (a.hi:a.lo) shifted right by count with jamming.
+// (a.hi:a.lo) shifted right by count with jamming. Any count, as above.
 inline U128 shift_right_jam_128(U128 a, uint32_t count)
 {
     if (count == 0) return a;
@@ -189,7 +199,8 @@ inline U128 shift_right_jam_128(U128 a, uint32_t count)
 }
 
 // Rounding to nearest even at the bottom of sig, the extra word holding what lies below
-// (its top bit is the round bit, the rest the sticky bits).
+// (its top bit is the round bit, the rest the sticky bits): whether to add one. Any
+// values; the caller handles the carry out of an all-ones sig (round_significand).
 inline bool round_up(uint64_t sig, uint64_t extra)
 {
     return extra > HALF - (sig & 1);
@@ -206,22 +217,37 @@ inline void raise_flags(unsigned raised)
     }
 }
 
-// Out-of-line rounding for results outside the normal exponent range: overflow to
-// infinity, and the tiny results (tininess after rounding, then denormalised).
+// Out-of-line rounding for results outside the rounding range: overflow to infinity, and
+// the tiny results (tininess after rounding, then denormalised). sig must have its
+// integer bit set; exponent is outside 1 .. 0x7FFD.
 SoftX87 round_pack_outside(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra, unsigned* raised);
 
-// Rounds sig:extra once to 64 bits and packs. sig must have its integer bit set; the
-// value is sig.extra * 2^(exponent - BIAS - 63), for any exponent.
+// sig:extra rounded to nearest even at the bottom of sig, in place. sig must have its
+// integer bit set. A carry out of the significand (1.111...1 rounding up to 10.000...0)
+// leaves 1.000...0 one exponent up, so sig keeps its integer bit; the exponent may then
+// reach the top of the normal range, which the callers allow for.
+SX_ALWAYS_INLINE inline void round_significand(uint64_t* sig, int32_t* exponent, uint64_t extra)
+{
+    // No branch on the direction: it is a coin toss on real data.
+    *sig += round_up(*sig, extra);
+    if (SX_UNLIKELY(*sig == 0)) {
+        *sig = INTEGER_BIT;
+        ++*exponent;
+    }
+}
+
+// The normal range of exponents for a result before its rounding, 1 .. 0x7FFD: a carry
+// out of the rounding reaches 0x7FFE at most, still normal.
+inline bool in_rounding_range(int32_t exponent) { return static_cast<uint32_t>(exponent - 1) < 0x7FFD; }
+
+// Rounds sig:extra once to 64 bits and packs, ORing the flags raised into *raised. sig
+// must have its integer bit set; the value is sig.extra * 2^(exponent - BIAS - 63), for
+// any exponent.
 inline SoftX87 round_pack(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra, unsigned* raised)
 {
-    if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
-        // No branch on the direction: it is a coin toss on real data.
+    if (SX_LIKELY(in_rounding_range(exponent))) {
         *raised |= extra ? SX_INEXACT : 0;
-        sig += round_up(sig, extra);
-        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
-            sig = INTEGER_BIT;
-            ++exponent;
-        }
+        round_significand(&sig, &exponent, extra);
         return pack(sign, exponent, sig);
     }
     return round_pack_outside(sign, exponent, sig, extra, raised);
@@ -243,13 +269,9 @@ SoftX87 round_pack_outside_raise(unsigned sign, int32_t exponent, uint64_t sig, 
 // sx_flags, and only the rare case outside the normal range can raise more than inexact.
 SX_ALWAYS_INLINE inline SoftX87 round_pack_raise(unsigned sign, int32_t exponent, uint64_t sig, uint64_t extra)
 {
-    if (SX_LIKELY(static_cast<uint32_t>(exponent - 1) < 0x7FFD)) {
+    if (SX_LIKELY(in_rounding_range(exponent))) {
         raise_inexact(extra != 0);
-        sig += round_up(sig, extra);
-        if (SX_UNLIKELY(sig == 0)) {  // carried out: 1.111...1 became 10.000...0
-            sig = INTEGER_BIT;
-            ++exponent;
-        }
+        round_significand(&sig, &exponent, extra);
         return pack(sign, exponent, sig);
     }
     return round_pack_outside_raise(sign, exponent, sig, extra);

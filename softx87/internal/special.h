@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "primitives.h"
+
 namespace sx_detail {
 
 // What an encoding is, as the x87 sees it.
