@@ -4,17 +4,17 @@
 
 namespace sx_detail {
 
-float float_sum_slow(uint32_t a, uint32_t b)
+float float_sum_long_form(uint32_t a, uint32_t b)
 {
     return sx_to_float(from_float_bits(a) + from_float_bits(b));
 }
 
-float float_difference_slow(uint32_t a, uint32_t b)
+float float_difference_long_form(uint32_t a, uint32_t b)
 {
     return sx_to_float(from_float_bits(a) - from_float_bits(b));
 }
 
-SoftX87 wide_difference_slow(uint32_t a, uint32_t b) { return from_float_bits(a) - from_float_bits(b); }
+SoftX87 wide_difference_long_form(uint32_t a, uint32_t b) { return from_float_bits(a) - from_float_bits(b); }
 
 // When the exponents are within 29 the double sum is the exact sum; beyond, the smaller
 // operand is below half an ulp of the larger and the result is always inexact.

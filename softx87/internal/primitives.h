@@ -1,11 +1,15 @@
 // The integer building blocks of the software extended type: 128-bit pieces, shifts that
-// keep a sticky bit, the packing of fields, and rounding to the 64-bit significand.
+// keep a sticky bit, the packing of fields, rounding to the 64-bit significand, the
+// raising of flags, and the bits of floats and doubles. Each says what it requires of
+// its operands. The x87's own rules (which encodings are normal, NaNs) are in
+// x87_rules.h.
 //
 // Private to softx87: included through softx87.h only so that the hot operations can be
 // inlined into their callers.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "softx87/softx87_types.h"
 
@@ -24,15 +28,10 @@
 namespace sx_detail {
 
 constexpr uint64_t INTEGER_BIT = 0x8000000000000000u;  // the explicit integer bit
-constexpr uint64_t QUIET_BIT = 0x4000000000000000u;    // the top fraction bit of a NaN
 constexpr uint64_t HALF = 0x8000000000000000u;         // one half in an extra word
 constexpr int32_t BIAS = 16383;
 constexpr int32_t MAX_EXPONENT = 0x7FFF;  // infinities and NaNs
 constexpr uint16_t SIGN_BIT = 0x8000;
-
-// The x87's default NaN: what an invalid operation without a NaN operand delivers.
-constexpr uint16_t DEFAULT_NAN_SIGN_EXPONENT = 0xFFFF;
-constexpr uint64_t DEFAULT_NAN_SIGNIFICAND = 0xC000000000000000u;
 
 // The fields packed as they are: sign 0 or 1, exponent 0 .. 0x7FFF (the field itself).
 inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
@@ -45,23 +44,6 @@ inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
 
 inline unsigned sign_of(SoftX87 a) { return a.sign_exponent >> 15; }
 inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
-
-// A normal value: exponent field 1..0x7FFE with the integer bit set. Everything the hot
-// paths handle; every other encoding goes to the out-of-line special cases.
-inline bool is_normal(SoftX87 a)
-{
-    return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - 1) < 0x7FFE && static_cast<int64_t>(a.significand) < 0;
-}
-
-// Both operands normal, with one test of the exponents and one of the integer bits:
-// (field + 1) & 0x7FFF is below 2 for the fields 0 and 0x7FFF only, so with 2 taken off
-// the OR of the two is negative exactly when either is.
-inline bool both_normal(SoftX87 a, SoftX87 b)
-{
-    int32_t xa = static_cast<int32_t>((a.sign_exponent + 1u) & 0x7FFF) - 2;
-    int32_t xb = static_cast<int32_t>((b.sign_exponent + 1u) & 0x7FFF) - 2;
-    return (xa | xb) >= 0 && static_cast<int64_t>(a.significand & b.significand) < 0;
-}
 
 // Leading zero bits. x must not be 0.
 inline int clz64(uint64_t x)
@@ -298,6 +280,50 @@ inline Unpacked unpack_finite(SoftX87 a)
     if (e == 0) e = 1;
     int shift = clz64(a.significand);
     return Unpacked{sign_of(a), e - shift, a.significand << shift};
+}
+
+// Float's exponent bias against the format's: a float exponent field f is the
+// format's f + FLOAT_REBIAS.
+constexpr int32_t FLOAT_REBIAS = BIAS - 127;
+constexpr int32_t DOUBLE_REBIAS = BIAS - 1023;
+
+// The binary formats a value is stored to or loaded from.
+struct BinaryFormat {
+    int fraction_bits;  // 23 or 52
+    int sign_shift;     // 31 or 63
+    int32_t max_field;  // the largest finite exponent field: 254 or 2046
+    int32_t rebias;     // format exponent field = this format's field + rebias
+};
+
+constexpr BinaryFormat FLOAT_FORMAT = {23, 31, 254, FLOAT_REBIAS};
+constexpr BinaryFormat DOUBLE_FORMAT = {52, 63, 2046, DOUBLE_REBIAS};
+
+inline uint32_t float_bits(float x)
+{
+    uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline float bits_float(uint32_t b)
+{
+    float x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+inline uint64_t double_bits(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+inline double bits_double(uint64_t b)
+{
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
 }
 
 }  // namespace sx_detail

@@ -2,11 +2,11 @@
 // nearest even, to a subnormal where the value is below the format's normal range (raising
 // underflow when tiny after rounding and inexact), to infinity above it (raising overflow
 // and inexact). A store raises no denormal flag, whatever the value.
-#include "internal/narrow.h"
+#include "softx87/softx87.h"
 
 namespace sx_detail {
 
-uint64_t narrow_finite(SoftX87 a, const NarrowFormat& format, unsigned* raised)
+uint64_t store_finite(SoftX87 a, const BinaryFormat& format, unsigned* raised)
 {
     Unpacked u = unpack_finite(a);
     const int fraction_bits = format.fraction_bits;
@@ -40,7 +40,7 @@ uint64_t narrow_finite(SoftX87 a, const NarrowFormat& format, unsigned* raised)
     return sign | bits;
 }
 
-uint64_t narrow_special(SoftX87 a, const NarrowFormat& format)
+uint64_t store_special(SoftX87 a, const BinaryFormat& format)
 {
     unsigned raised = 0;
     uint64_t sign = static_cast<uint64_t>(sign_of(a)) << format.sign_shift;
@@ -58,22 +58,22 @@ uint64_t narrow_special(SoftX87 a, const NarrowFormat& format)
         raised |= SX_INVALID;
         [[fallthrough]];  // quieted, keeping the top of the payload
     case Kind::QUIET_NAN:
-        bits = sign | infinity | quiet | ((a.significand << 1) >> (64 - format.fraction_bits));
+        bits = sign | infinity | quiet | stored_nan_fraction(a.significand, format.fraction_bits);
         break;
     case Kind::UNSUPPORTED:
         raised |= SX_INVALID;
         bits = (uint64_t{1} << format.sign_shift) | infinity | quiet;  // the default NaN
         break;
     default:
-        bits = narrow_finite(a, format, &raised);
+        bits = store_finite(a, format, &raised);
         break;
     }
     raise_flags(raised);
     return bits;
 }
 
-uint32_t to_float_bits_special(SoftX87 a) { return static_cast<uint32_t>(narrow_special(a, FLOAT_FORMAT)); }
-uint64_t to_double_bits_special(SoftX87 a) { return narrow_special(a, DOUBLE_FORMAT); }
+uint32_t to_float_bits_special(SoftX87 a) { return static_cast<uint32_t>(store_special(a, FLOAT_FORMAT)); }
+uint64_t to_double_bits_special(SoftX87 a) { return store_special(a, DOUBLE_FORMAT); }
 
 uint32_t to_float_overflow(uint32_t infinity_bits)
 {

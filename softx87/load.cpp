@@ -1,13 +1,13 @@
 // Loading a float or double that is not a normal number, as fld m32 / m64 does: zeros and
 // infinities as they are, subnormals normalised (raising the denormal flag), NaNs with
 // their payload at the top of the significand, a signalling one quieted with invalid.
-#include "internal/narrow.h"
+#include "softx87/softx87.h"
 
 namespace sx_detail {
 
 namespace {
 
-SoftX87 widen_special(uint64_t bits, const NarrowFormat& format)
+SoftX87 load_special(uint64_t bits, const BinaryFormat& format)
 {
     unsigned sign = static_cast<unsigned>(bits >> format.sign_shift) & 1;
     uint64_t fraction = bits & ((uint64_t{1} << format.fraction_bits) - 1);
@@ -25,7 +25,7 @@ SoftX87 widen_special(uint64_t bits, const NarrowFormat& format)
         r = pack(sign, MAX_EXPONENT, INTEGER_BIT);
     } else {
         if (!(fraction >> (format.fraction_bits - 1))) raised |= SX_INVALID;
-        r = pack(sign, MAX_EXPONENT, INTEGER_BIT | QUIET_BIT | (fraction << (63 - format.fraction_bits)));
+        r = pack(sign, MAX_EXPONENT, loaded_nan_significand(fraction, format.fraction_bits));
     }
     raise_flags(raised);
     return r;
@@ -33,7 +33,7 @@ SoftX87 widen_special(uint64_t bits, const NarrowFormat& format)
 
 }  // namespace
 
-SoftX87 from_float_bits_special(uint32_t bits) { return widen_special(bits, FLOAT_FORMAT); }
-SoftX87 from_double_bits_special(uint64_t bits) { return widen_special(bits, DOUBLE_FORMAT); }
+SoftX87 from_float_bits_special(uint32_t bits) { return load_special(bits, FLOAT_FORMAT); }
+SoftX87 from_double_bits_special(uint64_t bits) { return load_special(bits, DOUBLE_FORMAT); }
 
 }  // namespace sx_detail
