@@ -24,7 +24,10 @@
 namespace {
 
 constexpr int kPoints = 1024;
-constexpr double kPairFlopsMillions = 2 * 5.0 * kPoints * 10 / 1e6;  // 5 N log2 N per transform
+
+constexpr int log2_of(int n) { return n > 1 ? 1 + log2_of(n / 2) : 0; }
+
+constexpr double kPairFlopsMillions = 2 * 5.0 * kPoints * log2_of(kPoints) / 1e6;  // 5 N log2 N per transform
 
 using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Ratios from one dravolin_bench run, read as JSON on standard input.
+"""Ratios from dravolin_bench runs, read as JSON from the files named, or from standard
+input when none is.
 
     ./build/bench/dravolin_bench --benchmark_format=json --benchmark_repetitions=12 \
         --benchmark_enable_random_interleaving=true | python3 bench/ratios.py
+    python3 bench/ratios.py bench-after-*.json
 
-With repetitions, each figure is the median of its repetitions.
+Each figure is the median of every repetition in every run read.
 """
 import json
 import statistics
@@ -12,11 +14,18 @@ import sys
 
 
 
+def reports():
+    if len(sys.argv) == 1:
+        yield json.load(sys.stdin)
+    for path in sys.argv[1:]:
+        with open(path) as f:
+            yield json.load(f)
+
+
 def main():
-    report = json.load(sys.stdin)
     times = {}
     rates = {}  # the benchmark's own dravolins counter, from the program's credit per pair
-    for run in report["benchmarks"]:
+    for run in (run for report in reports() for run in report["benchmarks"]):
         if run.get("run_type") == "aggregate":
             continue
         times.setdefault(run["run_name"], []).append(run["real_time"])

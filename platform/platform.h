@@ -1,5 +1,10 @@
 // The port layer: the only services the portable core takes from the OS and the FPU.
-// Every OS header and every per-platform #if lives in this folder.
+// Every OS header, and every #if on the operating system, lives in this folder. The #ifs
+// on the arithmetic live where it is computed, each reading config/arithmetic.h or the
+// compiler: extended/extended.h (which type Extended is), the kernel (its SSE2 instance,
+// picked with __builtin_cpu_supports, and an empty asm that keeps two loads apart),
+// softx87/internal/primitives.h (x86-64's divq and the compilers' builtins, for speed
+// only) and softx87/internal/shortcuts.h (a host that evaluates floats wider).
 #pragma once
 
 #include <cstddef>

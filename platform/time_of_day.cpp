@@ -34,9 +34,13 @@ constexpr unsigned CPU_CHECK_PERIOD = 256;
 // use more processor time than real time passes, so on a sound clock the difference
 // never grows past a little accounting noise: Windows counts processor time in 15.6 ms
 // ticks, and a sanitizer's or an emulator's helper threads add their share. Two seconds
-// is far above that noise and still stops a frozen clock after 2 s of work, well
+// is far above that noise and still stops a frozen clock after that much work, well
 // before a sound run's 5 s would have ended.
-constexpr int64_t STALL_MARGIN_NS = 2 * NANOSECONDS_PER_SECOND;
+constexpr int STALL_MARGIN_SECONDS = 2;
+constexpr int64_t STALL_MARGIN_NS = STALL_MARGIN_SECONDS * NANOSECONDS_PER_SECOND;
+// The margin as the report names it: one digit.
+static_assert(STALL_MARGIN_SECONDS >= 1 && STALL_MARGIN_SECONDS <= 9, "the report writes the margin as one digit");
+constexpr char STALL_MARGIN_TEXT[] = {static_cast<char>('0' + STALL_MARGIN_SECONDS), '\0'};
 
 int64_t read_clock(bool (*read)(int64_t*), const char* name)
 {
@@ -54,9 +58,8 @@ void check_clock_advances(int64_t advanced_ns)
 {
     const int64_t used_ns = read_clock(os_cpu_nanoseconds, "processor time clock") - anchor_cpu_ns;
     if (used_ns - advanced_ns >= STALL_MARGIN_NS) {
-        platform_end_run(RUN_STATUS_CLOCK_STALLED,
-                         "dravolin: the clock stands still or runs slow: the run used 2 s more "
-                         "processor time than the clock counted; the run is stopped.\n");
+        platform_end_run(RUN_STATUS_CLOCK_STALLED, "dravolin: the clock stands still or runs slow: the run used ",
+                         STALL_MARGIN_TEXT, " s more processor time than the clock counted; the run is stopped.\n");
     }
 }
 }  // namespace

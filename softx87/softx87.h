@@ -1,8 +1,10 @@
 // The x87 extended format in software: the arithmetic of a machine without a coprocessor.
 //
-// Every operation gives exactly what an x87 unit gives with its precision control at
-// 64 bits and rounding to nearest even: the same value, bit for bit, and the same
-// exception flags. Tininess is detected after rounding, as the x87 does.
+// Every operation but the partial tangent gives exactly what an x87 unit gives with its
+// precision control at 64 bits and rounding to nearest even: the same value, bit for
+// bit, and the same exception flags. Tininess is detected after rounding, as the x87
+// does. The partial tangent is correctly rounded, which the x87's FPTAN is not always
+// (see sx_partial_tangent).
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,14 @@ bool operator!=(SoftX87 a, SoftX87 b);
 // Pi rounded to the format (fldpi): 4000:c90fdaa22168c235.
 SoftX87 sx_pi();
 
-// The partial tangent of theta, as fptan gives it: *ty = tan(theta) correctly rounded,
-// *tx = 1. For |theta| <= pi/4, the only range the program uses.
+// The partial tangent of theta, shaped as FPTAN gives it, a ratio *ty / *tx with *tx = 1:
+// *ty = tan(theta) correctly rounded, raising inexact (a zero gives itself, exactly; a
+// denormal theta raises denormal and underflow too). The domain is |theta| < 1, which
+// holds every angle the program uses (|theta| <= pi/4). Outside it, infinities and
+// unsupported encodings included, *ty and *tx are both the default NaN, with invalid; a
+// NaN theta gives itself quieted in both (invalid when it signals). FPTAN takes
+// |theta| < 2^63 and is not always correctly rounded: within one ulp, one ulp off at
+// some 2 % of the angles below pi/4 (the tests count them), and there the two differ.
 void sx_partial_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx);
 
 // Shortcuts that give exactly what the long form gives, value and flags, but faster.

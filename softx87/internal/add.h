@@ -75,7 +75,7 @@ inline SoftX87 subtract_magnitudes(unsigned sign_a, int32_t exp_a, uint64_t sig_
 }
 
 // a + b by the long forms above, flags raised: for two normal operands whose exponents
-// are 64 or more apart, and for differences that cancel the whole upper word.
+// are 63 or more apart, and for differences that cancel the whole upper word.
 SoftX87 add_long_form(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b, uint64_t sig_b);
 
 // a + b of two normal operands, with b's sign the one to add (flipped for a subtraction).
