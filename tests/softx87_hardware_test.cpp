@@ -443,167 +443,149 @@ TEST(Softx87Sweep, PartialTangentIsWithinOneUlpOfFptan)
 
 // ---- The random sweep ---------------------------------------------------------------
 
-struct SweepOp {
-    const char* name;
-    Outcome (*software)(SoftX87, SoftX87, unsigned sticky);
-    Outcome (*hardware)(SoftX87, SoftX87);
+// Each sweep is one step repeated: draw the operands from the generator, run the x87 and
+// the software, say what differed ("" when nothing did). Step i starts with inexact
+// already set when i is odd, as in a long run, where the hot paths skip raising it again:
+// every other flag must still come.
+using SweepStep = std::string (*)(Generator& g, long i);
+
+unsigned sticky_of(long i) { return (i & 1) ? SX_INEXACT : 0u; }
+
+template <class T>
+std::string difference(const std::string& what, T x87, T software)
+{
+    if (x87 == software) return "";
+    return what + ": x87 " + testing::PrintToString(x87) + ", software " + testing::PrintToString(software);
+}
+
+template <class Hardware, class Software>
+std::string binary_step(Generator& g, long i, const char* name, Hardware hardware, Software software)
+{
+    SoftX87 a = g.value(), b = g.partner(a);
+    if (g.below(2)) std::swap(a, b);
+    const unsigned sticky = sticky_of(i);
+    Outcome want = hardware(a, b);
+    want.flags |= sticky;
+    return difference(std::string(name) + " " + hex(a) + ", " + hex(b), want,
+                      soft([&] { return software(a, b); }, sticky));
+}
+
+std::string add_step(Generator& g, long i)
+{
+    return binary_step(g, i, "+", hw_add, [](SoftX87 a, SoftX87 b) { return a + b; });
+}
+std::string subtract_step(Generator& g, long i)
+{
+    return binary_step(g, i, "-", hw_subtract, [](SoftX87 a, SoftX87 b) { return a - b; });
+}
+std::string multiply_step(Generator& g, long i)
+{
+    return binary_step(g, i, "*", hw_multiply, [](SoftX87 a, SoftX87 b) { return a * b; });
+}
+std::string divide_step(Generator& g, long i)
+{
+    return binary_step(g, i, "/", hw_divide, [](SoftX87 a, SoftX87 b) { return a / b; });
+}
+
+std::string square_root_step(Generator& g, long)
+{
+    SoftX87 a = g.value();
+    if (g.below(2)) {
+        // Near a square: the top of s^2 for a random s, nudged by a unit or two.
+        uint64_t s = g.bits() | J;
+        if (g.below(2)) s &= ~uint64_t{0} << 32;
+        sx_detail::U128 sq = sx_detail::mul_64x64(s, s);
+        uint64_t top = (g.below(2) ? sq.hi : (sq.hi << 1) | (sq.lo >> 63)) + g.below(5) - 2;
+        if (!(top & J)) top = J | (top >> 1);
+        a = X(static_cast<uint16_t>(g.exponent()), top);
+    }
+    return difference("sqrt " + hex(a), hw_sqrt(a), soft([&] { return sx_sqrt(a); }));
+}
+
+std::string store_step(Generator& g, long i)
+{
+    const SoftX87 a = g.value();
+    const unsigned sticky = sticky_of(i);
+    FloatOutcome want_float = hw_to_float(a);
+    want_float.flags |= sticky;
+    sx_flags = sticky;
+    const uint32_t float_result = float_bits(sx_to_float(a));
+    const FloatOutcome got_float{float_result, sx_flags};
+    DoubleOutcome want_double = hw_to_double(a);
+    want_double.flags |= sticky;
+    sx_flags = sticky;
+    const uint64_t double_result = double_bits(sx_to_double(a));
+    const DoubleOutcome got_double{double_result, sx_flags};
+    return difference("to float " + hex(a), want_float, got_float) +
+           difference("to double " + hex(a), want_double, got_double);
+}
+
+// Every comparison as its condition codes give it (fcom for the ordered ones, fucom for
+// == and !=), with the flags of each.
+struct ComparisonOutcome {
+    bool result;
+    unsigned flags;
 };
 
-const SweepOp kSweepOps[] = {
-    {"add", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a + b; }, f); }, hw_add},
-    {"subtract", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a - b; }, f); }, hw_subtract},
-    {"multiply", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a * b; }, f); }, hw_multiply},
-    {"divide", [](SoftX87 a, SoftX87 b, unsigned f) { return soft([&] { return a / b; }, f); }, hw_divide},
-};
+bool operator==(ComparisonOutcome a, ComparisonOutcome b) { return a.result == b.result && a.flags == b.flags; }
+void PrintTo(ComparisonOutcome c, std::ostream* out) { *out << c.result << " flags " << c.flags; }
 
-class BinarySweep : public testing::TestWithParam<SweepOp> {};
-
-TEST_P(BinarySweep, MatchesTheX87)
+std::string comparison_step(Generator& g, long)
 {
-    const SweepOp& op = GetParam();
-    Generator g;
-    long n = sweep_count(), failures = 0;
-    for (long i = 0; i < n && failures < 10; ++i) {
-        SoftX87 a = g.value(), b = g.partner(a);
-        if (g.below(2)) std::swap(a, b);
-        // Every other operation finds inexact already set, as in a long run, where the
-        // hot paths skip it: every other flag must still come.
-        unsigned sticky = (i & 1) ? SX_INEXACT : 0;
-        Outcome got = op.software(a, b, sticky), want = op.hardware(a, b);
-        want.flags |= sticky;
-        if (!same(got.value, want.value) || got.flags != want.flags) {
-            ++failures;
-            ADD_FAILURE() << op.name << " " << hex(a) << ", " << hex(b) << ": soft " << hex(got.value) << " flags "
-                          << got.flags << ", x87 " << hex(want.value) << " flags " << want.flags;
-        }
+    SoftX87 a = g.value(), b = g.partner(a);
+    if (g.below(4) == 0) b = a;
+    if (g.below(8) == 0) b = X(a.sign_exponent ^ 0x8000, a.significand);
+    const CompareOutcome fcom = hw_compare(a, b, false), fucom = hw_compare(a, b, true);
+    const bool unordered = fcom.codes == 0x45;
+    auto software = [](bool (*compare)(SoftX87, SoftX87), SoftX87 x, SoftX87 y) {
+        sx_flags = 0;
+        const bool result = compare(x, y);
+        return ComparisonOutcome{result, sx_flags};
+    };
+    struct Check {
+        const char* name;
+        bool (*compare)(SoftX87, SoftX87);
+        ComparisonOutcome want;
+    };
+    const Check checks[] = {
+        {"<", [](SoftX87 x, SoftX87 y) { return x < y; }, {!unordered && fcom.codes == 0x01, fcom.flags}},
+        {"<=", [](SoftX87 x, SoftX87 y) { return x <= y; }, {!unordered && fcom.codes != 0x00, fcom.flags}},
+        {">", [](SoftX87 x, SoftX87 y) { return x > y; }, {!unordered && fcom.codes == 0x00, fcom.flags}},
+        {">=", [](SoftX87 x, SoftX87 y) { return x >= y; }, {!unordered && fcom.codes != 0x01, fcom.flags}},
+        {"==", [](SoftX87 x, SoftX87 y) { return x == y; }, {fucom.codes == 0x40, fucom.flags}},
+        {"!=", [](SoftX87 x, SoftX87 y) { return x != y; }, {fucom.codes != 0x40, fucom.flags}},
+    };
+    std::string found;
+    for (const Check& c : checks) {
+        found += difference(hex(a) + " " + c.name + " " + hex(b), c.want, software(c.compare, a, b));
     }
+    return found;
 }
 
-INSTANTIATE_TEST_SUITE_P(Softx87, BinarySweep, testing::ValuesIn(kSweepOps),
-                         [](const testing::TestParamInfo<SweepOp>& i) { return std::string(i.param.name); });
-
-TEST(Softx87Sweep, SquareRootMatchesTheX87)
+// Loads: every float and double class, against fld; 64- and 16-bit integers, against fild.
+std::string load_step(Generator& g, long)
 {
-    Generator g;
-    long n = sweep_count(), failures = 0;
-    for (long i = 0; i < n && failures < 10; ++i) {
-        SoftX87 a = g.value();
-        if (g.below(2)) {
-            // Near a square: the top of s^2 for a random s, nudged by a unit or two.
-            uint64_t s = g.bits() | J;
-            if (g.below(2)) s &= ~uint64_t{0} << 32;
-            sx_detail::U128 sq = sx_detail::mul_64x64(s, s);
-            uint64_t top = (g.below(2) ? sq.hi : (sq.hi << 1) | (sq.lo >> 63)) + g.below(5) - 2;
-            if (!(top & J)) top = J | (top >> 1);
-            a = X(static_cast<uint16_t>(g.exponent()), top);
-        }
-        Outcome got = soft([&] { return sx_sqrt(a); }), want = hw_sqrt(a);
-        if (!same(got.value, want.value) || got.flags != want.flags) {
-            ++failures;
-            ADD_FAILURE() << "sqrt " << hex(a) << ": soft " << hex(got.value) << " flags " << got.flags << ", x87 "
-                          << hex(want.value) << " flags " << want.flags;
-        }
+    uint32_t fb = static_cast<uint32_t>(g.bits());
+    uint64_t db = g.bits();
+    switch (g.below(4)) {
+    case 0: fb &= 0x807FFFFFu; db &= 0x800FFFFFFFFFFFFFu; break;  // zeros and subnormals
+    case 1: fb |= 0x7F800000u; db |= 0x7FF0000000000000u; break;  // infinities and NaNs
+    case 2: fb = (fb & 0x80000000u) | 0x7F800000u; db = (db & 0x8000000000000000u) | 0x7FF0000000000000u; break;
+    default: break;
     }
-}
-
-TEST(Softx87Sweep, StoresToFloatAndDoubleMatchTheX87)
-{
-    Generator g;
-    long n = sweep_count(), failures = 0;
-    for (long i = 0; i < n && failures < 10; ++i) {
-        SoftX87 a = g.value();
-        unsigned sticky = (i & 1) ? SX_INEXACT : 0;  // as in the binary sweep
-        FloatOutcome wf = hw_to_float(a);
-        wf.flags |= sticky;
-        sx_flags = sticky;
-        uint32_t gf = float_bits(sx_to_float(a));
-        unsigned ff = sx_flags;
-        DoubleOutcome wd = hw_to_double(a);
-        wd.flags |= sticky;
-        sx_flags = sticky;
-        uint64_t gd = double_bits(sx_to_double(a));
-        unsigned fd = sx_flags;
-        if (gf != wf.bits || ff != wf.flags || gd != wd.bits || fd != wd.flags) {
-            ++failures;
-            ADD_FAILURE() << "store " << hex(a) << ": float soft " << std::hex << gf << "/" << ff << " x87 " << wf.bits
-                          << "/" << wf.flags << "; double soft " << gd << "/" << fd << " x87 " << wd.bits << "/"
-                          << wd.flags;
-        }
-    }
-}
-
-TEST(Softx87Sweep, ComparisonsMatchTheX87)
-{
-    Generator g;
-    long n = sweep_count() / 4, failures = 0;
-    for (long i = 0; i < n && failures < 10; ++i) {
-        SoftX87 a = g.value(), b = g.partner(a);
-        if (g.below(4) == 0) b = a;
-        if (g.below(8) == 0) b = X(a.sign_exponent ^ 0x8000, a.significand);
-        CompareOutcome fcom = hw_compare(a, b, false), fucom = hw_compare(a, b, true);
-        bool unordered = fcom.codes == 0x45;
-        struct Check {
-            const char* name;
-            bool got;
-            unsigned got_flags;
-            bool want;
-            unsigned want_flags;
-        };
-        bool r;
-        unsigned f[6];
-        bool res[6];
-        sx_flags = 0; r = a < b; f[0] = sx_flags; res[0] = r;
-        sx_flags = 0; r = a <= b; f[1] = sx_flags; res[1] = r;
-        sx_flags = 0; r = a > b; f[2] = sx_flags; res[2] = r;
-        sx_flags = 0; r = a >= b; f[3] = sx_flags; res[3] = r;
-        sx_flags = 0; r = a == b; f[4] = sx_flags; res[4] = r;
-        sx_flags = 0; r = a != b; f[5] = sx_flags; res[5] = r;
-        const Check checks[] = {
-            {"<", res[0], f[0], !unordered && fcom.codes == 0x01, fcom.flags},
-            {"<=", res[1], f[1], !unordered && fcom.codes != 0x00, fcom.flags},
-            {">", res[2], f[2], !unordered && fcom.codes == 0x00, fcom.flags},
-            {">=", res[3], f[3], !unordered && fcom.codes != 0x01, fcom.flags},
-            {"==", res[4], f[4], fucom.codes == 0x40, fucom.flags},
-            {"!=", res[5], f[5], fucom.codes != 0x40, fucom.flags},
-        };
-        for (const Check& c : checks) {
-            if (c.got != c.want || c.got_flags != c.want_flags) {
-                ++failures;
-                ADD_FAILURE() << hex(a) << " " << c.name << " " << hex(b) << ": soft " << c.got << "/" << c.got_flags
-                              << ", x87 " << c.want << "/" << c.want_flags;
-            }
-        }
-    }
-}
-
-// Loads: every float and double class, against fld.
-TEST(Softx87Sweep, LoadsMatchTheX87)
-{
-    Generator g;
-    long n = sweep_count() / 4;
-    for (long i = 0; i < n; ++i) {
-        uint32_t fb = static_cast<uint32_t>(g.bits());
-        uint64_t db = g.bits();
-        switch (g.below(4)) {
-        case 0: fb &= 0x807FFFFFu; db &= 0x800FFFFFFFFFFFFFu; break;  // zeros and subnormals
-        case 1: fb |= 0x7F800000u; db |= 0x7FF0000000000000u; break;  // infinities and NaNs
-        case 2: fb = (fb & 0x80000000u) | 0x7F800000u; db = (db & 0x8000000000000000u) | 0x7FF0000000000000u; break;
-        default: break;
-        }
-        Outcome wf = hw_from_float(fb), gf = soft([&] { return sx_from_float(bits_float(fb)); });
-        ASSERT_EQ(wf, gf) << "from float " << std::hex << fb;
-        Outcome wd = hw_from_double(db), gd = soft([&] { return sx_from_double(bits_double(db)); });
-        ASSERT_EQ(wd, gd) << "from double " << std::hex << db;
-        int64_t i64 = static_cast<int64_t>(g.bits() >> g.below(64));
-        if (g.below(2)) i64 = -i64;
-        Outcome wi = hw_from_int64(i64), gi = soft([&] { return sx_from_int64(i64); });
-        ASSERT_EQ(wi, gi) << "from int64 " << i64;
-        int16_t i16 = static_cast<int16_t>(g.bits());
-        Outcome wh = hw_from_int16(i16), gh = soft([&] { return sx_from_int16(i16); });
-        ASSERT_EQ(wh, gh) << "from int16 " << i16;
-    }
-    Outcome w = hw_from_int64(INT64_MIN), s = soft([] { return sx_from_int64(INT64_MIN); });
-    EXPECT_EQ(w, s);
+    int64_t i64 = static_cast<int64_t>(g.bits() >> g.below(64));
+    if (g.below(2)) i64 = -i64;
+    if (g.below(1024) == 0) i64 = INT64_MIN;
+    const int16_t i16 = static_cast<int16_t>(g.bits());
+    char text[64];
+    std::snprintf(text, sizeof text, "%08x, %016llx, %lld, %d", fb, static_cast<unsigned long long>(db),
+                  static_cast<long long>(i64), i16);
+    const std::string operands = text;
+    return difference("from float " + operands, hw_from_float(fb), soft([&] { return sx_from_float(bits_float(fb)); })) +
+           difference("from double " + operands, hw_from_double(db),
+                      soft([&] { return sx_from_double(bits_double(db)); })) +
+           difference("from int64 " + operands, hw_from_int64(i64), soft([&] { return sx_from_int64(i64); })) +
+           difference("from int16 " + operands, hw_from_int16(i16), soft([&] { return sx_from_int16(i16); }));
 }
 
 // The shortcuts against the x87 doing the long form: loads, the operation, the store.
@@ -619,40 +601,75 @@ uint32_t shortcut_operand(Generator& g)
     }
 }
 
-TEST(Softx87Sweep, ShortcutsMatchTheX87)
+std::string shortcut_step(Generator& g, long i)
 {
+    uint32_t a = shortcut_operand(g), b = shortcut_operand(g);
+    if (g.below(4) == 0) {  // near the other: cancellation and small gaps
+        b = (a & 0x7F800000u) + ((g.below(61) - 30u) << 23);
+        b = (b & 0x7F800000u) | (static_cast<uint32_t>(g.bits()) & 0x807FFFFFu);
+        if (g.below(2)) b = a ^ (g.below(2) << 31) ^ g.below(4);
+    }
+    const unsigned sticky = sticky_of(i);
+    FloatOutcome want_sum = hw_float_add(a, b), want_difference = hw_float_subtract(a, b);
+    Outcome want_wide = hw_wide_difference(a, b);
+    want_sum.flags |= sticky;
+    want_difference.flags |= sticky;
+    want_wide.flags |= sticky;
+    sx_flags = sticky;
+    const uint32_t sum = float_bits(sx_float_sum(bits_float(a), bits_float(b)));
+    const FloatOutcome got_sum{sum, sx_flags};
+    sx_flags = sticky;
+    const uint32_t diff = float_bits(sx_float_difference(bits_float(a), bits_float(b)));
+    const FloatOutcome got_difference{diff, sx_flags};
+    const Outcome got_wide = soft([&] { return sx_wide_difference(bits_float(a), bits_float(b)); }, sticky);
+    char text[32];
+    std::snprintf(text, sizeof text, "%08x and %08x", a, b);
+    const std::string operands = text;
+    return difference("float sum of " + operands, want_sum, got_sum) +
+           difference("float difference of " + operands, want_difference, got_difference) +
+           difference("wide difference of " + operands, want_wide, got_wide);
+}
+
+std::string products_step(Generator& g, long i);  // with the products, below
+
+struct SweepCase {
+    const char* name;
+    SweepStep step;
+    long divisor;  // the sweep runs sweep_count() / divisor steps
+};
+
+const SweepCase kSweeps[] = {
+    {"add", add_step, 1},
+    {"subtract", subtract_step, 1},
+    {"multiply", multiply_step, 1},
+    {"divide", divide_step, 1},
+    {"square_root", square_root_step, 1},
+    {"stores_to_float_and_double", store_step, 1},
+    {"comparisons", comparison_step, 4},
+    {"loads", load_step, 4},
+    {"shortcuts", shortcut_step, 1},
+    {"products", products_step, 1},
+};
+
+class Sweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(Sweep, MatchesTheX87)
+{
+    const SweepCase& sweep = GetParam();
     Generator g;
-    long n = sweep_count(), failures = 0;
+    const long n = sweep_count() / sweep.divisor;
+    long failures = 0;
     for (long i = 0; i < n && failures < 10; ++i) {
-        uint32_t a = shortcut_operand(g), b = shortcut_operand(g);
-        if (g.below(4) == 0) {  // near the other: cancellation and small gaps
-            b = (a & 0x7F800000u) + ((g.below(61) - 30u) << 23);
-            b = (b & 0x7F800000u) | (static_cast<uint32_t>(g.bits()) & 0x807FFFFFu);
-            if (g.below(2)) b = a ^ (g.below(2) << 31) ^ g.below(4);
-        }
-        unsigned sticky = (i & 1) ? SX_INEXACT : 0;  // as in the binary sweep
-        FloatOutcome ws = hw_float_add(a, b), wd = hw_float_subtract(a, b);
-        Outcome ww = hw_wide_difference(a, b);
-        ws.flags |= sticky;
-        wd.flags |= sticky;
-        ww.flags |= sticky;
-        sx_flags = sticky;
-        uint32_t s = float_bits(sx_float_sum(bits_float(a), bits_float(b)));
-        unsigned fs = sx_flags;
-        sx_flags = sticky;
-        uint32_t d = float_bits(sx_float_difference(bits_float(a), bits_float(b)));
-        unsigned fd = sx_flags;
-        Outcome w = soft([&] { return sx_wide_difference(bits_float(a), bits_float(b)); }, sticky);
-        if (s != ws.bits || fs != ws.flags || d != wd.bits || fd != wd.flags || !same(w.value, ww.value) ||
-            w.flags != ww.flags) {
+        const std::string found = sweep.step(g, i);
+        if (!found.empty()) {
             ++failures;
-            ADD_FAILURE() << std::hex << a << " and " << b << ": sum " << s << "/" << fs << " x87 " << ws.bits << "/"
-                          << ws.flags << "; difference " << d << "/" << fd << " x87 " << wd.bits << "/" << wd.flags
-                          << "; wide " << hex(w.value) << "/" << w.flags << " x87 " << hex(ww.value) << "/"
-                          << ww.flags;
+            ADD_FAILURE() << found;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Softx87, Sweep, testing::ValuesIn(kSweeps),
+                         [](const testing::TestParamInfo<SweepCase>& i) { return std::string(i.param.name); });
 
 // ---- Two products summed --------------------------------------------------------------
 
@@ -739,31 +756,24 @@ INSTANTIATE_TEST_SUITE_P(Softx87, ProductsHard, testing::ValuesIn(kProductsCases
 
 // Random quadruples: each pair related as in the binary sweep, and the second product
 // near the first (so that the sum cancels) every other time.
-TEST(Softx87Sweep, ProductsMatchTheX87)
+std::string products_step(Generator& g, long i)
 {
-    Generator g;
-    long n = sweep_count(), failures = 0;
-    for (long i = 0; i < n && failures < 10; ++i) {
-        SoftX87 a = g.value(), b = g.partner(a);
-        SoftX87 c = g.value(), d = g.partner(c);
-        if (g.below(2)) {
-            c = g.partner(a);
-            d = g.partner(b);
-        }
-        unsigned sticky = (i & 2) ? SX_INEXACT : 0;
-        bool subtract = (i & 1) != 0;
-        Outcome want = hw_products(a, b, c, d, subtract);
-        want.flags |= sticky;
-        Outcome got = soft([&] { return subtract ? sx_difference_of_products(a, b, c, d)
-                                                 : sx_sum_of_products(a, b, c, d); },
-                           sticky);
-        if (!same(got.value, want.value) || got.flags != want.flags) {
-            ++failures;
-            ADD_FAILURE() << (subtract ? "difference " : "sum ") << hex(a) << " " << hex(b) << " " << hex(c) << " "
-                          << hex(d) << ": soft " << hex(got.value) << " flags " << got.flags << ", x87 "
-                          << hex(want.value) << " flags " << want.flags;
-        }
+    SoftX87 a = g.value(), b = g.partner(a);
+    SoftX87 c = g.value(), d = g.partner(c);
+    if (g.below(2)) {
+        c = g.partner(a);
+        d = g.partner(b);
     }
+    const unsigned sticky = (i & 2) ? SX_INEXACT : 0;
+    const bool subtract = (i & 1) != 0;
+    Outcome want = hw_products(a, b, c, d, subtract);
+    want.flags |= sticky;
+    const Outcome got = soft([&] { return subtract ? sx_difference_of_products(a, b, c, d)
+                                                   : sx_sum_of_products(a, b, c, d); },
+                             sticky);
+    return difference(std::string(subtract ? "difference " : "sum ") + hex(a) + " " + hex(b) + " " + hex(c) + " " +
+                          hex(d),
+                      want, got);
 }
 
 }  // namespace
