@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -64,11 +65,17 @@ bool os_steady_nanoseconds(int64_t* out)
     return true;
 }
 
+// getrusage, not the processor-time clocks of clock_gettime: a library that fakes the
+// time (libfaketime) slows or stops those along with the wall and steady clocks, and
+// then the stall check would compare one faked clock with another.
 bool os_cpu_nanoseconds(int64_t* out)
 {
-    struct timespec used;
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return clock_failed();
-    *out = static_cast<int64_t>(used.tv_sec) * NANOSECONDS_PER_SECOND + used.tv_nsec;
+    struct rusage used;
+    if (getrusage(RUSAGE_THREAD, &used) != 0) return clock_failed();
+    const int64_t microseconds =
+        (static_cast<int64_t>(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000000LL +
+        used.ru_utime.tv_usec + used.ru_stime.tv_usec;
+    *out = microseconds * 1000;
     return true;
 }
 

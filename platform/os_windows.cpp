@@ -57,11 +57,11 @@ bool os_steady_nanoseconds(int64_t* out)
     return true;
 }
 
-// Kernel and user time together, in 100 ns units.
+// The calling thread's kernel and user time together, in 100 ns units.
 bool os_cpu_nanoseconds(int64_t* out)
 {
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return clock_failed();
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return clock_failed();
     const auto units = [](const FILETIME& t) {
         return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
     };
