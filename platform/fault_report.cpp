@@ -41,6 +41,11 @@ const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overfl
     return "unidentified";
 }
 
+void platform_fp_report_fault(unsigned x87_flags)
+{
+    platform_fault_report(platform_fault_kind_of_flags(x87_flags));
+}
+
 const char* platform_fault_kind_of_flags(unsigned flags)
 {
     return platform_fault_kind((flags & X87_FLAG_INVALID) != 0, (flags & X87_FLAG_DIVISION_BY_ZERO) != 0,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/internal/local_day_posix.h"
+#include "platform/internal/os_console.h"
 #include "platform/internal/os_clock.h"
 #include "platform/platform.h"
 
@@ -23,6 +24,13 @@ bool platform_stdout_is_char_device()
     // console device does on the systems this program first ran on.
     struct stat info;
     return fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool os_stderr_shares_stdout()
+{
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
 }
 
 // A 32-bit time_t runs out in January 2038, after which the wall-clock anchor would be

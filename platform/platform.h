@@ -22,6 +22,20 @@ void platform_fp_setup();
 // sticky flags show it: every checkpoint reads them too and reports what they name.
 void platform_fp_checkpoint();
 
+// The unmasked exceptions, in a flag word numbered as the x87 status word numbers them,
+// as MXCSR and the software x87 do too: bit 0 invalid, bit 2 division by zero, bit 3
+// overflow.
+constexpr unsigned X87_FLAG_INVALID = 0x01;
+constexpr unsigned X87_FLAG_DIVISION_BY_ZERO = 0x04;
+constexpr unsigned X87_FLAG_OVERFLOW = 0x08;
+constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_ZERO | X87_FLAG_OVERFLOW;
+
+// Ends the run through the fault report for the exceptions in x87_flags, as if they had
+// trapped: pending standard output flushed, the kind named on standard error, status
+// RUN_STATUS_FP_FAULT. For a fault that only its result shows, where the arithmetic
+// raised no flag at all.
+[[noreturn]] void platform_fp_report_fault(unsigned x87_flags);
+
 // ---- Stop requests ----------------------------------------------------------------
 
 // Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP and

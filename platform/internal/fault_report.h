@@ -2,6 +2,8 @@
 // clock that fails); private to the port layer.
 #pragma once
 
+#include "platform/platform.h"
+
 // Flushes pending standard output, writes the message (its parts in order) on standard
 // error and ends the process with status, without running exit handlers. Safe where
 // the fault report runs, inside a trap handler: it only flushes and writes.
@@ -22,10 +24,6 @@ void install_soft_x87_trap();
 // (overflow, then division by zero, then invalid operation).
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);
 
-// The same, from a flag word numbered as the x87 status word numbers them, as MXCSR and
-// the software x87 do too: bit 0 invalid, bit 2 division by zero, bit 3 overflow.
-constexpr unsigned X87_FLAG_INVALID = 0x01;
-constexpr unsigned X87_FLAG_DIVISION_BY_ZERO = 0x04;
-constexpr unsigned X87_FLAG_OVERFLOW = 0x08;
-constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_ZERO | X87_FLAG_OVERFLOW;
+// The same, from a flag word numbered as the x87 status word numbers them (X87_FLAG_...
+// in platform.h).
 const char* platform_fault_kind_of_flags(unsigned flags);
