@@ -325,20 +325,16 @@ TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 }
 
 // timeout(1) sends its SIGTERM to the program and at once to its process group: two
-// signals within microseconds are one request, and the output is kept.
-TEST(EndToEnd, TwoSignalsAtOnceAreOneRequest)
+// signals within microseconds, one request, and the output must be kept. (The death
+// tests of the stop requests raise the two signals at the same moment of the run.)
+TEST(EndToEnd, UnderTimeoutTheOutputIsKept)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const std::string path = testing::TempDir() + "dravolin_two_signals.txt";
-        int err_fd = -1;
-        const pid_t child = start_to_file(path, &err_fd);
-        ASSERT_GT(child, 0);
-        usleep(700 * 1000);
-        kill(child, SIGTERM);
-        kill(child, SIGTERM);
-        const Outcome outcome = finish(child, err_fd);
-        EXPECT_EQ(SIGTERM, outcome.signal_number) << "exit status " << outcome.status;
-        EXPECT_EQ("", outcome.err);
+    if (access("/usr/bin/timeout", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/timeout";
+    const std::string path = testing::TempDir() + "dravolin_timeout.txt";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string command = "/usr/bin/timeout 0.5 " DRAVOLIN_PATH " > " + path;
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << "status " << status;
         EXPECT_EQ(kHead, read_file(path)) << "attempt " << attempt;
     }
 }
