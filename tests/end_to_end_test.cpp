@@ -260,7 +260,6 @@ const FakeTimeCase kFakeTimes[] = {
     {"FrozenDate", "2026-01-01 23:59:58"},
     {"Stopped", "+0 x0"},
     {"AHundredthOfRealTime", "+0 x0.01"},
-    {"HalfRealTime", "+0 x0.5"},
 };
 
 class EndToEndFakeTime : public testing::TestWithParam<FakeTimeCase> {};
@@ -288,6 +287,27 @@ INSTANTIATE_TEST_SUITE_P(Clocks, EndToEndFakeTime, testing::ValuesIn(kFakeTimes)
                          [](const testing::TestParamInfo<FakeTimeCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A clock at half speed falls behind the run's processor time only as fast as the run
+// gets a processor: half a second a second at best. On a loaded machine it may never
+// fall 2 s behind, so CTest runs this case alone (DRAVOLIN_RUN_SERIAL_CASES=1).
+TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
+{
+    if (std::getenv("DRAVOLIN_RUN_SERIAL_CASES") == nullptr) GTEST_SKIP() << "run alone by its own CTest entry";
+    if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
+        GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
+    }
+    const std::string path = testing::TempDir() + "dravolin_faketime_half.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {"FAKETIME=+0 x0.5"});
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(5, outcome.status);
+    EXPECT_EQ(kStalledReport, outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
+}
 
 // Tricks from inside the process: a steady clock that steps back once in the timed loop
 // is a failed clock, not midnight; a thread of a preloaded library spinning beside a
