@@ -25,7 +25,7 @@ unsigned worse(unsigned a, unsigned b)
 
 void report_if_any(unsigned kind)
 {
-    if (kind != 0) platform_fp_report_fault(kind);
+    if (kind != 0) platform_fp_fault(kind);
 }
 
 }  // namespace

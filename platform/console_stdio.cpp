@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/internal/os_console.h"
+#include "internal/os_console.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <io.h>
 
-#include "platform/internal/os_clock.h"
-#include "platform/internal/os_console.h"
+#include "internal/os_clock.h"
+#include "internal/os_console.h"
 #include "platform/platform.h"
 
 bool platform_console_open()

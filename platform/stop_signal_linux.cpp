@@ -19,7 +19,7 @@
 // its default: a program whose reader has gone ends quietly, as a pipeline expects.
 // SIGXFSZ is ignored, so that a write past a file-size limit fails like one to a full
 // disk and the run reports it instead of vanishing.
-#include "platform/internal/stop_signal_linux.h"
+#include "internal/stop_signal_linux.h"
 
 #include <csignal>
 #include <cstdint>
