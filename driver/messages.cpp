@@ -18,7 +18,7 @@ size_t format_speed_result(char* out, size_t size, float speed, double time_per_
 {
     FormatText text = format_start(out, size);
     format_append(&text, "SPEED:");
-    format_append_fixed(&text, static_cast<double>(speed), 8, 3);
+    format_append_fixed_float(&text, speed, 8, 3);  // printf's double of it: the same value
     format_append(&text, " DRAVOLINS.  Time for 1024 point complex FFT:");
     format_append_fixed(&text, time_per_fft, 6, 3);
     format_append(&text, " seconds.\n");

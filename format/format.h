@@ -1,4 +1,6 @@
-// Formatted numbers without the C library: printf's texts, the same on every port.
+// Formatted numbers without the C library: printf's texts, the same on every port. A
+// number is read from its bits with integer operations alone, so these run on a machine
+// without a coprocessor and never raise a floating-point exception.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,10 @@ void format_append_unsigned(FormatText* text, uint32_t value, int width);
 // "-inf", "nan" or "-nan" for what has no digits; right-aligned in width columns.
 // precision is 0 or more; with 0 there is no decimal point.
 void format_append_fixed(FormatText* text, double value, int width, int precision);
+
+// The same for a float, as printf writes it widened to double (the same value): taken
+// as a float, so that a caller without a coprocessor needs no conversion.
+void format_append_fixed_float(FormatText* text, float value, int width, int precision);
 
 // Appends value as glibc's printf "%<width>.<precision>e" writes it, except that the
 // exponent is always a sign and at least three digits ("1.00e-004", "2.50e+000"):

@@ -235,6 +235,32 @@ TEST_P(AgainstGlibc, ZerosInfinitiesAndNans)
     }
 }
 
+// A float is written as printf writes its double: random float bit patterns of every
+// exponent, at the program's "%8.3f" and at a random precision and width.
+TEST(FloatAgainstGlibc, RandomBitPatterns)
+{
+    uint64_t state = 5;
+    const long n = sweep_size(100000);
+    long mismatches = 0;
+    for (long i = 0; i < n; ++i) {
+        const uint64_t r = next_random(&state);
+        const uint32_t bits = static_cast<uint32_t>(r);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        const int width = i % 2 == 0 ? 8 : static_cast<int>((r >> 32) % 20);
+        const int precision = i % 2 == 0 ? 3 : static_cast<int>((r >> 40) % 60);
+        char ours[TEXT_CAPACITY];
+        FormatText text = format_start(ours, sizeof ours);
+        format_append_fixed_float(&text, value, width, precision);
+        const std::string expected = glibc_fixed(static_cast<double>(value), width, precision);
+        if (expected != ours && ++mismatches <= 10) {
+            ADD_FAILURE() << "float 0x" << std::hex << bits << std::dec << " width " << width << " precision "
+                          << precision << ": glibc \"" << expected << "\", ours \"" << ours << "\"";
+        }
+    }
+    EXPECT_EQ(0, mismatches) << "of " << n << " cases";
+}
+
 INSTANTIATE_TEST_SUITE_P(Conversions, AgainstGlibc, testing::ValuesIn(kConversions),
                          [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
