@@ -40,12 +40,13 @@ void decimal_digits_of(DecimalDigits* out, uint32_t significand_high, uint32_t s
     Natural n;
     n.count = 0;
     multiply_add(&n, 1, significand_high);
-    multiply_add(&n, 1u << 16, significand_low >> 16);
-    multiply_add(&n, 1u << 16, significand_low & 0xFFFFu);
+    multiply_add(&n, uint32_t{1} << 16, significand_low >> 16);
+    multiply_add(&n, uint32_t{1} << 16, significand_low & 0xFFFFu);
 
-    // m x 2^e is the integer m x 2^e for e >= 0, and m x 5^-e tenths to the -e for e < 0.
+    // For e >= 0 the value is the integer m x 2^e; for e < 0 it is m x 5^-e / 10^-e, the
+    // digits of m x 5^-e with the decimal point -e places from the right.
     for (int e = binary_exponent; e > 0; e -= 18) {
-        multiply_add(&n, 1u << (e < 18 ? e : 18), 0);
+        multiply_add(&n, uint32_t{1} << (e < 18 ? e : 18), 0);
     }
     for (int e = -binary_exponent; e > 0; e -= 8) {
         uint32_t factor = 1;
