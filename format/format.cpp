@@ -102,8 +102,15 @@ void append_fixed(FormatText* text, const Binary& b, int width, int precision)
         return;
     }
     DecimalDigits digits;
-    decimal_digits_of(&digits, b.high, b.low, b.exponent);
-    decimal_digits_round(&digits, digits.exponent + precision + 1);
+    if (b.exponent + 53 <= -4 * (precision + 1)) {
+        // Below 2^-4(precision+1), less than a tenth of the last place: zero, whatever its
+        // digits, which would take the longest to expand.
+        digits.count = 0;
+        digits.exponent = 0;
+    } else {
+        decimal_digits_of(&digits, b.high, b.low, b.exponent);
+        decimal_digits_round(&digits, digits.exponent + precision + 1);
+    }
     // From the weight of the first integer digit (10^0 for a value below 1) to 10^-precision.
     const int top = digits.exponent > 0 ? digits.exponent : 0;
     pad(text, width, (b.negative ? 1 : 0) + top + 1 + (precision > 0 ? precision + 1 : 0));
