@@ -1,6 +1,8 @@
 // Formatted numbers without the C library: printf's texts, the same on every port. A
 // number is read from its bits with integer operations alone, so these run on a machine
-// without a coprocessor and never raise a floating-point exception.
+// without a coprocessor and never raise a floating-point exception. Converting a double
+// takes about 1.2 KB of stack (its exact expansion, up to 767 digits); nothing is kept
+// between calls.
 #pragma once
 
 #include <cstddef>
