@@ -6,7 +6,7 @@ namespace {
 
 // A natural number in base 10^4, least significant limb first. A limb fits 16 bits and a
 // limb times a factor of up to 2^18 or 5^8, plus the carry, fits 32: every step is one
-// 32-bit multiplication and one division by a constant.
+// 32-bit multiplication and one 32-bit division by a constant.
 constexpr uint32_t LIMB_BASE = 10000;
 constexpr int LIMB_DIGITS = 4;
 constexpr int MAX_LIMBS = DECIMAL_MAX_DIGITS / LIMB_DIGITS;
@@ -16,8 +16,9 @@ struct Natural {
     int count;
 };
 
-// n = n * factor + addend. factor at most 2^18 and addend below 2^21 keep each limb's
-// product and carry within 32 bits.
+// n = n * factor + addend. With factor at most 5^8 (390625) and addend at most factor
+// (any addend while n is zero), each limb's product plus carry stays below
+// 10^4 x factor < 2^32.
 void multiply_add(Natural* n, uint32_t factor, uint32_t addend)
 {
     uint32_t carry = addend;
