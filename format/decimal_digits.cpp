@@ -1,6 +1,6 @@
 // The exact decimal expansion of a double and its rounding, in integer arithmetic only:
 // a processor without a coprocessor runs it, and it needs no 64-bit division.
-#include "format/internal/decimal_digits.h"
+#include "internal/decimal_digits.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Texts built in a caller's buffer: strings, integers and doubles as printf writes them.
 #include "format/format.h"
 
-#include "format/internal/decimal_digits.h"
+#include "internal/decimal_digits.h"
 
 static_assert(sizeof(double) == 8, "double is IEEE binary64");
 

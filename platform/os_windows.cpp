@@ -6,7 +6,7 @@
 #include <io.h>
 
 #include "format/format.h"
-#include "platform/internal/os_clock.h"
+#include "internal/os_clock.h"
 #include "platform/platform.h"
 
 bool platform_console_open()
