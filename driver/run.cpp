@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "driver/accuracy_check.h"
 #include "driver/fp_setup.h"
@@ -9,31 +10,13 @@
 #include "driver/output.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
+#include "format/format.h"
 #include "platform/platform.h"
 
 namespace {
 
 // The buffer's size: 2 floats a point.
 constexpr size_t SAMPLE_BUFFER_BYTES = 2 * SAMPLE_BUFFER_POINTS * sizeof(float);
-
-// The decimal digits of a constant, formed at compile time, for a message that names it.
-struct DecimalText {
-    char text[21];
-};
-
-constexpr DecimalText decimal_text(unsigned long long value)
-{
-    DecimalText reversed{}, out{};
-    int length = 0;
-    do {
-        reversed.text[length++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = 0; i < length; ++i) out.text[i] = reversed.text[length - 1 - i];
-    return out;
-}
-
-constexpr DecimalText SAMPLE_BUFFER_BYTES_TEXT = decimal_text(SAMPLE_BUFFER_BYTES);
 
 int output_failed()
 {
@@ -65,9 +48,12 @@ int run_program()
     samples = static_cast<ComplexSample*>(platform_alloc_zeroed(2 * points, sizeof(float)));
     if (samples == nullptr) {
         platform_console_flush();  // the banner first, then the reason
-        platform_error_write("dravolin: cannot obtain the ");
-        platform_error_write(SAMPLE_BUFFER_BYTES_TEXT.text);
-        platform_error_write("-byte sample buffer: out of memory\n");
+        char message[80];
+        FormatText text = format_start(message, sizeof message);
+        format_append(&text, "dravolin: cannot obtain the ");
+        format_append_unsigned(&text, static_cast<uint32_t>(SAMPLE_BUFFER_BYTES), 0);
+        format_append(&text, "-byte sample buffer: out of memory\n");
+        platform_error_write(message);
         return RUN_STATUS_NO_BUFFER;
     }
 
