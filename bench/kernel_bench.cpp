@@ -29,8 +29,6 @@ constexpr int log2_of(int n) { return n > 1 ? 1 + log2_of(n / 2) : 0; }
 
 constexpr double kPairFlopsMillions = 2 * 5.0 * kPoints * log2_of(kPoints) / 1e6;  // 5 N log2 N per transform
 
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
 // A buffer on a 64 KB boundary, so that every size up to 8192 is accepted.
 ComplexSample* aligned_buffer()
 {
@@ -47,7 +45,7 @@ void pair_counters(benchmark::State& state)
 }
 
 // Forward-and-inverse pairs in place, as the timed loop runs them.
-void BM_Pair(benchmark::State& state, Transform transform)
+void BM_Pair(benchmark::State& state, TransformRoutine transform)
 {
     ComplexSample* x = aligned_buffer();
     fill_test_signal(x, kPoints);
@@ -146,7 +144,7 @@ BENCHMARK(BM_Pair_fftw_float);
 #endif
 
 // One forward transform of each size; the counter is the time per N log2 N.
-void BM_Size(benchmark::State& state, Transform transform)
+void BM_Size(benchmark::State& state, TransformRoutine transform)
 {
     const auto n = static_cast<int16_t>(state.range(0));
     ComplexSample* x = aligned_buffer();

@@ -25,11 +25,9 @@ namespace {
 
 constexpr int N = 1024;
 
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
 // Forward-and-inverse pairs of the test signal in place, as the program's timed loop runs
 // them; items/s is pairs per second.
-void run_pairs(benchmark::State& state, Transform transform)
+void run_pairs(benchmark::State& state, TransformRoutine transform)
 {
     auto* x = static_cast<ComplexSample*>(std::aligned_alloc(64, N * sizeof(ComplexSample)));
     fill_test_signal(x, N);

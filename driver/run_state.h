@@ -22,5 +22,4 @@ extern double time_per_fft;  // seconds per single transform
 
 // The transform both phases run: complex_fft, unless a test puts a faulty one in its
 // place to see the driver report it.
-using TransformRoutine = int16_t (*)(ComplexSample* samples, int16_t n, int16_t direction);
 extern TransformRoutine driver_transform;

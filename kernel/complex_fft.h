@@ -38,6 +38,10 @@ constexpr unsigned FFT_MAX_PLACEMENT_ALIGN = 65536;
 // Returns FFT_OK, or FFT_BAD_SIZE / FFT_BAD_PLACEMENT without writing anything.
 int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction);
 
+// A routine with complex_fft's contract: complex_fft, another instance of the kernel, a
+// transcription or a test's stand-in.
+using TransformRoutine = int16_t (*)(ComplexSample* samples, int16_t n, int16_t direction);
+
 // Component c of a sample array, seen as a flat run of floats.
 inline float& sample_component(ComplexSample* samples, unsigned c)
 {

@@ -103,7 +103,7 @@ const KernelFault kKernelFaults[] = {
 // is masked again, keeping the flags: a machine on which the trap is not delivered (an
 // emulator, a binary translator), where the checkpoint's reading of the flags is all that
 // stops the run. The software x87's trap is the software's own and comes either way.
-void kernel_transform_faults(Transform fft, const KernelFault& fault, bool flags_only)
+void kernel_transform_faults(TransformRoutine fft, const KernelFault& fault, bool flags_only)
 {
     run_fp_setup();
     std::fenv_t held;

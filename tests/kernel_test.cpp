@@ -21,7 +21,7 @@ namespace {
 // Every implementation of the contract: the kernel's instances and the transcription.
 struct Implementation {
     const char* name;
-    Transform fft;
+    TransformRoutine fft;
 };
 
 std::vector<Implementation> implementations()
@@ -125,7 +125,7 @@ class KernelAgainstDft : public testing::TestWithParam<std::tuple<Implementation
 // over some of the bins is at most the error over all of them.
 TEST_P(KernelAgainstDft, ErrorWithinTheRadix2Bound)
 {
-    const Transform fft = std::get<0>(GetParam()).fft;
+    const TransformRoutine fft = std::get<0>(GetParam()).fft;
     const DftCase c = std::get<1>(GetParam());
     AlignedSamples buffer;
     fill_test_signal(buffer.data, static_cast<int16_t>(c.n));
@@ -222,7 +222,7 @@ class KernelEverySize : public testing::TestWithParam<std::tuple<Implementation,
 
 TEST_P(KernelEverySize, ConstantGoesForwardAndBackExactly)
 {
-    const Transform complex_fft = std::get<0>(GetParam()).fft;
+    const TransformRoutine complex_fft = std::get<0>(GetParam()).fft;
     const int n = std::get<1>(GetParam());
     AlignedSamples buffer;
     for (int k = 0; k < n; ++k) buffer.data[k] = {1, 0};
@@ -246,7 +246,7 @@ TEST_P(KernelEverySize, ConstantGoesForwardAndBackExactly)
 // times the inverse, since scaling by a power of two commutes with every rounding.
 TEST_P(KernelEverySize, DirectionsZeroAndTwoGiveNTimesTheInverse)
 {
-    const Transform complex_fft = std::get<0>(GetParam()).fft;
+    const TransformRoutine complex_fft = std::get<0>(GetParam()).fft;
     const int n = std::get<1>(GetParam());
     AlignedSamples inverse;
     fill_test_signal(inverse.data, static_cast<int16_t>(n));
@@ -264,7 +264,7 @@ TEST_P(KernelEverySize, DirectionsZeroAndTwoGiveNTimesTheInverse)
 
 TEST_P(KernelEverySize, InverseOfZerosLeavesZeros)
 {
-    const Transform complex_fft = std::get<0>(GetParam()).fft;
+    const TransformRoutine complex_fft = std::get<0>(GetParam()).fft;
     const int n = std::get<1>(GetParam());
     AlignedSamples buffer;
     ASSERT_EQ(FFT_OK, complex_fft(buffer.data, static_cast<int16_t>(n), FFT_INVERSE));
@@ -300,7 +300,7 @@ class KernelRefusal : public testing::TestWithParam<std::tuple<Implementation, R
 
 TEST_P(KernelRefusal, ReturnsItsCodeAndWritesNothing)
 {
-    const Transform complex_fft = std::get<0>(GetParam()).fft;
+    const TransformRoutine complex_fft = std::get<0>(GetParam()).fft;
     const RefusalCase c = std::get<1>(GetParam());
     AlignedSamples buffer;
     auto* bytes = reinterpret_cast<unsigned char*>(buffer.data);

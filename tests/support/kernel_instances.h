@@ -14,12 +14,9 @@
 #include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
 
-// A transform routine: complex_fft's signature.
-using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
-
 struct KernelInstance {
     const char* name;
-    Transform fft;
+    TransformRoutine fft;
     bool program;   // complex_fft or one of the two it chooses between on 32-bit x86
     bool hardware;  // computes on the hardware x87
 };
