@@ -1,7 +1,9 @@
 # Runs the kernel hash program (through EMULATOR, if set) and compares its standard
 # output with EXPECTED_FILE to the byte, with the platform's line ends (LINE_END "CRLF" or
-# "LF"). On a difference it names the first cases that differ.
-#   cmake -DPROGRAM=... -DEXPECTED_FILE=... -DLINE_END=LF [-DEMULATOR=...] -P check_kernel_hashes.cmake
+# "LF"). With MAX_POINTS below 8192 the expected lines are those of the sizes up to it.
+# On a difference it names the first cases that differ.
+#   cmake -DPROGRAM=... -DEXPECTED_FILE=... -DLINE_END=LF [-DMAX_POINTS=8192] [-DEMULATOR=...]
+#         -P check_kernel_hashes.cmake
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/kernel_hashes_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -12,7 +14,22 @@ if(NOT err STREQUAL "")
   message(FATAL_ERROR "unexpected standard error:\n${err}")
 endif()
 
-file(READ "${EXPECTED_FILE}" expected)
+# Every line is "<name> <points> <direction or pairs> <hash>".
+file(STRINGS "${EXPECTED_FILE}" want_lines)
+if(MAX_POINTS AND MAX_POINTS LESS 8192)
+  set(kept "")
+  foreach(line IN LISTS want_lines)
+    string(REGEX MATCH "^[a-z]+ ([0-9]+) " fields "${line}")
+    if(CMAKE_MATCH_1 LESS_EQUAL MAX_POINTS)
+      list(APPEND kept "${line}")
+    endif()
+  endforeach()
+  set(want_lines "${kept}")
+  list(JOIN want_lines "\n" expected)
+  string(APPEND expected "\n")
+else()
+  file(READ "${EXPECTED_FILE}" expected)
+endif()
 if(LINE_END STREQUAL "CRLF")
   string(REPLACE "\n" "\r\n" expected "${expected}")
 endif()
@@ -23,7 +40,6 @@ if(out_hex STREQUAL expected_hex)
 endif()
 
 file(STRINGS "${output_file}" got_lines)
-file(STRINGS "${EXPECTED_FILE}" want_lines)
 list(LENGTH got_lines got_count)
 list(LENGTH want_lines want_count)
 set(report "")
