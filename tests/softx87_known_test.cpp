@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -500,7 +501,7 @@ LoggedRun run_logged(F f, unsigned sticky)
     return LoggedRun{v, sx_flags, g_log};
 }
 
-bool same_run(const LoggedRun& x, const LoggedRun& y)
+bool operator==(const LoggedRun& x, const LoggedRun& y)
 {
     if (x.value.sign_exponent != y.value.sign_exponent || x.value.significand != y.value.significand) return false;
     if (x.flags != y.flags || x.log.calls != y.log.calls) return false;
@@ -509,11 +510,10 @@ bool same_run(const LoggedRun& x, const LoggedRun& y)
     return true;
 }
 
-std::string describe(const LoggedRun& r)
+void PrintTo(const LoggedRun& r, std::ostream* out)
 {
-    std::string s = hex(r.value) + " flags " + std::to_string(r.flags) + " faults";
-    for (int i = 0; i < r.log.calls && i < 4; ++i) s += " " + std::to_string(r.log.raised[i]);
-    return s;
+    *out << hex(r.value) << " flags " << r.flags << " faults";
+    for (int i = 0; i < r.log.calls && i < 4; ++i) *out << " " << r.log.raised[i];
 }
 
 struct ProductsCase {
@@ -558,8 +558,7 @@ TEST_P(Products, EqualTheOperationsWrittenOutInValueFlagsAndFaults)
             },
             sticky);
         LoggedRun sum = run_logged([&] { return sx_sum_of_products(c.a, c.b, c.c, c.d); }, sticky);
-        EXPECT_TRUE(same_run(sum, long_sum))
-            << c.name << " sum, sticky " << sticky << ": " << describe(sum) << ", written out " << describe(long_sum);
+        EXPECT_EQ(long_sum, sum) << c.name << " sum, sticky " << sticky << " (written out, then fused)";
         LoggedRun long_difference = run_logged(
             [&] {
                 SoftX87 p = c.a * c.b;
@@ -568,9 +567,8 @@ TEST_P(Products, EqualTheOperationsWrittenOutInValueFlagsAndFaults)
             },
             sticky);
         LoggedRun difference = run_logged([&] { return sx_difference_of_products(c.a, c.b, c.c, c.d); }, sticky);
-        EXPECT_TRUE(same_run(difference, long_difference))
-            << c.name << " difference, sticky " << sticky << ": " << describe(difference) << ", written out "
-            << describe(long_difference);
+        EXPECT_EQ(long_difference, difference)
+            << c.name << " difference, sticky " << sticky << " (written out, then fused)";
     }
 }
 
