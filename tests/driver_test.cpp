@@ -264,6 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DriverLoop, testing::ValuesIn(kLoops),
 
 // ---- Clocks that fail or stand still -----------------------------------------------
 
+// Death tests, where there are any (not on WebAssembly).
+#if GTEST_HAS_DEATH_TEST
+
 struct ClockFaultCase {
     const char* name;
     int64_t steady_step_ns;  // clock time per pair
@@ -323,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DriverClockDeathTest, testing::ValuesIn(kClockF
                          [](const testing::TestParamInfo<ClockFaultCase>& info) {
                              return std::string(info.param.name);
                          });
+#endif
 
 // Readings carry hundredths in binary doubles, so some nominal 5.00 s differences come
 // out just below 5.0 in extended precision. Such a difference must not end the loop.

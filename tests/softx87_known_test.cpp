@@ -408,6 +408,9 @@ TEST(Softx87Flags, AreStickyWithoutAHandler)
     EXPECT_EQ(sx_flags, Z);
 }
 
+// Where there are death tests (not on WebAssembly: there the fault cases run as whole
+// programs, see tests/fault_case.cpp).
+#if GTEST_HAS_DEATH_TEST
 TEST(Softx87Flags, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
 {
     EXPECT_EXIT(
@@ -418,6 +421,7 @@ TEST(Softx87Flags, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
         },
         testing::ExitedWithCode(static_cast<int>(O | P)), "");
 }
+#endif
 
 // ---- The shortcuts against their long forms -------------------------------------------
 
