@@ -89,9 +89,19 @@ struct U128 {
     uint64_t lo;
 };
 
+// Where the compiler's 128-bit product is the processor's 64x64->128 multiply. Not on
+// WebAssembly: it has no such instruction, and the product there is a call to the
+// library's 128x128 multiplication (__multi3), while its 64x64->64 multiply is one
+// instruction: four 32x32 products come out at a fraction of the call's time.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !defined(SX_TEST_NARROW)
+#define SX_HAVE_WIDE_MULTIPLY 1
+#else
+#define SX_HAVE_WIDE_MULTIPLY 0
+#endif
+
 inline U128 mul_64x64(uint64_t a, uint64_t b)
 {
-#if defined(__SIZEOF_INT128__)
+#if SX_HAVE_WIDE_MULTIPLY
     unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return U128{static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
 #else
