@@ -27,7 +27,11 @@ if(DRAVOLIN_NODE)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${DRAVOLIN_NODE};--no-experimental-fetch")
 endif()
 
-# Every program flushes its standard output when it ends, as a native one does.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-sEXIT_RUNTIME=1")
+# Every program flushes its standard output when it ends, as a native one does. -O1 at
+# the link, after the build type's -O3: every function has been optimised by LLVM already,
+# and at -O2 and up emcc runs binaryen's optimiser over the whole module as well, whose
+# inlining put the transform's rare paths and its columns back into one large function,
+# which V8 compiles to slower code (about a tenth slower the program ran).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-sEXIT_RUNTIME=1 -O1")
 
 include("${DRAVOLIN_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake")
