@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "kernel/complex_fft.h"
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 namespace complex_fft_detail {
 

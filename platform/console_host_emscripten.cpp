@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 
+#include "internal/os_console.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,6 +22,10 @@ char pending[BUFFER_BYTES];
 size_t pending_length;
 
 char write_error[128];
+
+// Standard output's last line has no line end yet ("Testing ... accuracy ..." waits for
+// its verdict).
+bool stdout_line_open;
 
 // clang-format off
 // Writes length bytes at text to the host's descriptor fd (1 or 2). Returns 0, or -1 with
@@ -56,9 +61,30 @@ EM_JS(int, host_stdout_is_char_device, (), {
     }
     return 1;
 });
+// True when standard error lands where standard output does: in a page's pane always, and
+// under node when both descriptors are the same file, pipe or terminal.
+EM_JS(int, host_stderr_shares_stdout, (), {
+    if (typeof Module["writeText"] == "function") return 1;
+    if (typeof process == "object" && typeof require == "function") {
+        try {
+            const fs = require("fs");
+            const out = fs.fstatSync(1);
+            const err = fs.fstatSync(2);
+            return out.dev == err.dev && out.ino == err.ino ? 1 : 0;
+        } catch (e) {
+            return 0;
+        }
+    }
+    return 1;
+});
 // clang-format on
 
 }  // namespace
+
+bool os_stderr_shares_stdout()
+{
+    return host_stderr_shares_stdout() != 0;
+}
 
 bool platform_console_open()
 {
@@ -72,6 +98,7 @@ bool platform_stdout_is_char_device()
 
 bool platform_console_write(const char* text, size_t length)
 {
+    if (length > 0) stdout_line_open = text[length - 1] != '\n';
     while (length > 0) {
         if (pending_length == BUFFER_BYTES && !platform_console_flush()) return false;
         size_t part = BUFFER_BYTES - pending_length;
@@ -100,5 +127,9 @@ const char* platform_console_error()
 void platform_error_write(const char* text)
 {
     char ignored[1];
+    // A report that would go on the end of an announcement starts a line of its own; the
+    // line end goes to standard error, so standard output's bytes stay as they are.
+    if (stdout_line_open && os_stderr_shares_stdout()) host_write(2, "\n", 1, ignored, sizeof ignored);
+    stdout_line_open = false;
     host_write(2, text, std::strlen(text), ignored, sizeof ignored);
 }

@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-#include "platform/internal/os_clock.h"
+#include "internal/os_clock.h"
 #include "platform/platform.h"
 
 namespace {
@@ -51,12 +51,14 @@ bool os_steady_nanoseconds(int64_t* out)
     return true;
 }
 
-// The stall check's processor time. Emscripten has no CLOCK_PROCESS_CPUTIME_ID (EINVAL).
-// Under node the process's own processor time serves (it also counts node's helper
-// threads, the compiler's among them, which the check's margin allows for). A browser
-// has none at all: there the steady clock stands in for it, so that the check sees no
-// more processor time than clock time and never fires. A page's clock (performance.now)
-// cannot be frozen or slowed by the user, which is what the check is there for.
+// The stall check's processor time. Emscripten has no processor-time clock at all
+// (clock_gettime's CLOCK_PROCESS_CPUTIME_ID and CLOCK_THREAD_CPUTIME_ID fail with EINVAL).
+// Under node the process's processor time serves: node 20 tells no thread's own, and its
+// helper threads (the compiler's, the collector's) add a few milliseconds, far inside the
+// check's margin. A browser has none: there the steady clock stands in for it, so that
+// the check sees no more processor time than clock time and never fires. A page's clock
+// (performance.now) cannot be frozen or slowed by the user, which is what the check is
+// there for.
 bool os_cpu_nanoseconds(int64_t* out)
 {
     const double microseconds = host_cpu_microseconds();

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/fp_setup.h"
+#include "extended/extended.h"
 #include "kernel/complex_fft.h"
-#include "kernel/extended.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +19,7 @@ volatile double sink;
 
 void kernel_overflows()
 {
-    platform_fp_setup();
+    run_fp_setup();
     ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
     complex_fft(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
     platform_fp_checkpoint();
@@ -26,7 +27,7 @@ void kernel_overflows()
 
 void kernel_meets_infinities()
 {
-    platform_fp_setup();
+    run_fp_setup();
     const float inf = INFINITY;
     ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
     complex_fft(x, 4, FFT_FORWARD);  // inf - inf is invalid
@@ -35,7 +36,7 @@ void kernel_meets_infinities()
 
 void extended_divides_by_zero()
 {
-    platform_fp_setup();
+    run_fp_setup();
     const Extended quotient = ext_from_int<Extended>(1) / ext_from_int<Extended>(zero_input);
     sink = ext_to_double(quotient);
     platform_fp_checkpoint();
@@ -55,7 +56,7 @@ volatile float float_denormal = FLT_MIN / 4;
 
 void masked_kinds_only()
 {
-    platform_fp_setup();
+    run_fp_setup();
     Extended tiny = ext_from_double<Extended>(double_min);
     for (int i = 0; i < 4; ++i) tiny = tiny * tiny;  // 2^-16352: still normal
     const Extended under = tiny * ext_from_double<Extended>(0x1p-100);  // underflow, masked
