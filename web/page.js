@@ -75,7 +75,13 @@ function start() {
   document.body.dataset.runs = String(++runs);
   runAgain.disabled = true;
 
-  worker = new Worker("worker.js");
+  try {
+    worker = new Worker("worker.js");
+  } catch (e) {
+    // A page opened as a file: browsers start no worker there.
+    finish(undefined, "cannot start the program's worker (" + e.message + "); serve this folder over HTTP");
+    return;
+  }
   worker.onmessage = (event) => {
     const m = event.data;
     if (m.kind === "text") append(m.fd, m.text);
