@@ -14,7 +14,9 @@ uint64_t store_finite(SoftX87 a, const BinaryFormat& format, unsigned* raised);
 uint64_t store_special(SoftX87 a, const BinaryFormat& format);
 
 
-uint32_t to_float_bits_special(SoftX87 a);
+// The store to float of everything but a normal value in float's normal range; its
+// operand as words, for the reason given at products_long_form.
+uint32_t to_float_bits_special(uint32_t sign_exponent, uint64_t significand);
 uint64_t to_double_bits_special(SoftX87 a);
 
 // Overflow of a store to float from a normal exponent: infinity, raising overflow and
@@ -26,7 +28,9 @@ inline uint32_t to_float_bits(SoftX87 a)
     // A normal value whose exponent is a float's normal one: round off 40 bits. The
     // increment carries into the exponent field by itself, up to infinity at the top.
     uint32_t f = static_cast<uint32_t>(exponent_of(a) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 254 || static_cast<int64_t>(a.significand) >= 0)) return to_float_bits_special(a);
+    if (SX_UNLIKELY(f - 1 >= 254 || static_cast<int64_t>(a.significand) >= 0)) {
+        return to_float_bits_special(a.sign_exponent, a.significand);
+    }
     uint64_t m = a.significand;
     uint32_t bits = (static_cast<uint32_t>(sign_of(a)) << 31) + ((f - 1) << 23) + static_cast<uint32_t>(m >> 40);
     uint64_t low = m & 0xFFFFFFFFFFu;
