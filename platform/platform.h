@@ -4,7 +4,8 @@
 // compiler: extended/extended.h (which type Extended is), the kernel (its SSE2 instance,
 // picked with __builtin_cpu_supports, and an empty asm that keeps two loads apart),
 // softx87/internal/primitives.h (x86-64's divq, the 128-bit product where it is one
-// instruction, and the compilers' builtins: for speed only) and softx87/internal/shortcuts.h (a host that evaluates floats wider).
+// instruction, and the compilers' builtins: for speed only) and
+// softx87/internal/shortcuts.h (a host that evaluates floats wider).
 #pragma once
 
 #include <cstddef>
