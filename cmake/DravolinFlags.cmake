@@ -34,11 +34,11 @@ endif()
 # (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
 # are long double on the x87 as before, and its float operations give the same bits (the
 # differential test runs both). Not for the software x87 build, which is about no
-# coprocessor at all.
+# coprocessor at all, nor for DOS, whose processors have no SSE.
 set(DRAVOLIN_KERNEL_SSE2_CLONE OFF)
 set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i.86$" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
-   AND NOT DRAVOLIN_SOFT_X87)
+   AND NOT DRAVOLIN_SOFT_X87 AND NOT DRAVOLIN_DOS)
   set(DRAVOLIN_KERNEL_SSE2_CLONE ON)
   set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
 endif()

@@ -12,8 +12,10 @@
 
 #include "softx87/softx87.h"
 
-// True where long double is the x87's 80-bit extended format.
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__))
+// True where long double is the x87's 80-bit extended format, computed on the unit (not
+// where the code is built with no floating-point unit, _SOFT_FLOAT: DOS's software path).
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__)) && \
+    !defined(_SOFT_FLOAT)
 #define DRAVOLIN_HAVE_HARDWARE_X87 1
 #else
 #define DRAVOLIN_HAVE_HARDWARE_X87 0
@@ -101,12 +103,24 @@ inline double ext_to_double(long double value) { return static_cast<double>(valu
 inline long double ext_sqrt(long double value) { return std::sqrt(value); }
 inline long double ext_abs(long double value) { return std::fabs(value); }
 
+#if defined(DRAVOLIN_DOS)
+// No C library: FPTAN itself, which leaves tx = 1 on a 387 and later and a ratio of two
+// values on the 8087 and 80287.
+inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)
+{
+    long double y, x;
+    __asm__("fptan" : "=t"(x), "=u"(y) : "0"(theta));
+    *ty = y;
+    *tx = x;
+}
+#else
 // tanl yields tan itself, so tx = 1.
 inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)
 {
     *ty = std::tan(theta);
     *tx = 1.0L;
 }
+#endif
 
 template <> inline float ext_float_sum<long double>(float a, float b)
 {
