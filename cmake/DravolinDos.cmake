@@ -30,45 +30,60 @@ function(dravolin_dos_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# dravolin_dos_instance(<name> <x87|software> <source>...): the driver, the measurement and
-# the kernel, with the sources given (one of them defines main), over one arithmetic,
-# combined into the object <name>.o. Its main becomes dravolin_main_<path>, and every
-# other symbol it defines becomes local to it, so that two instances fit one executable
-# and share the port layer. Its section groups go too (and -fno-gnu-unique keeps inline
-# variables out of the unique binding, which objcopy cannot make local): an inline function or template
-# that both instances define (complex_fft_over<SoftX87> among them) would otherwise be
-# kept once for both, and the software path could run the copy compiled with x87
-# instructions. The software instance also holds the software x87 and its
-# trap, whose installer the port layer calls, and the float routines its code calls.
-function(dravolin_dos_instance name path)
+# dravolin_dos_core(<x87|software>): the driver, the measurement and the kernel over one
+# arithmetic, built once for every program of that path. The software core also holds
+# the software x87 and its trap, whose installer the port layer calls, and the float
+# routines its code calls.
+function(dravolin_dos_core path)
   dravolin_dos_sources(sources dravolin_driver dravolin_measure dravolin_kernel)
   if(path STREQUAL "software")
     dravolin_dos_sources(software dravolin_softx87)
     list(APPEND sources ${software} ${PROJECT_SOURCE_DIR}/platform/fault_soft_x87.cpp
          ${PROJECT_SOURCE_DIR}/platform/soft_float_dos.cpp)
   endif()
-  add_library(${name}_objects OBJECT ${sources} ${ARGN})
-  dravolin_production_target(${name}_objects)
+  add_library(dravolin_dos_core_${path} OBJECT ${sources})
+  dravolin_dos_path_options(dravolin_dos_core_${path} ${path})
+endfunction()
+
+function(dravolin_dos_path_options target path)
+  dravolin_production_target(${target})
   if(path STREQUAL "software")
-    target_compile_definitions(${name}_objects PRIVATE DRAVOLIN_SOFT_X87)
-    target_compile_options(${name}_objects PRIVATE ${DRAVOLIN_DOS_NO_X87_OPTIONS})
+    target_compile_definitions(${target} PRIVATE DRAVOLIN_SOFT_X87)
+    target_compile_options(${target} PRIVATE ${DRAVOLIN_DOS_NO_X87_OPTIONS})
   endif()
+endfunction()
+
+# dravolin_dos_instance(<name> <x87|software> <source>...): the core of the path with the
+# sources given (one of them defines main), combined into the object <name>.o. Its main
+# becomes dravolin_main_<path>, and every other symbol it defines becomes local to it, so
+# that two instances fit one executable and share the port layer. Its section groups go
+# too (and -fno-gnu-unique keeps inline variables out of the unique binding, which
+# objcopy cannot make local): an inline function or template that both instances define
+# (complex_fft_over<SoftX87> among them) would otherwise be kept once for both, and the
+# software path could run the copy compiled with x87 instructions.
+function(dravolin_dos_instance name path)
+  add_library(${name}_entry OBJECT ${ARGN})
+  dravolin_dos_path_options(${name}_entry ${path})
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.o)
   add_custom_command(
     OUTPUT ${object}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -r -o ${object}.all $<TARGET_OBJECTS:${name}_objects>
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -r -o ${object}.all $<TARGET_OBJECTS:${name}_entry>
+            $<TARGET_OBJECTS:dravolin_dos_core_${path}>
     COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=dravolin_main_${path} ${object}.all ${object}.named
     COMMAND ${CMAKE_OBJCOPY} -R .group -G dravolin_main_${path} -G _Z21install_soft_x87_trapv ${object}.named
             ${object}
-    DEPENDS ${name}_objects $<TARGET_OBJECTS:${name}_objects>
+    DEPENDS ${name}_entry dravolin_dos_core_${path} $<TARGET_OBJECTS:${name}_entry>
+            $<TARGET_OBJECTS:dravolin_dos_core_${path}>
     COMMENT "Combining the ${path} instance ${name}"
     COMMAND_EXPAND_LISTS VERBATIM)
 endfunction()
 
-# dravolin_dos_executable(<FILE.EXE> <instance>...): the instances and the port layer,
-# linked, then written as an MZ executable at the top of the build tree.
+# dravolin_dos_executable(<[dir/]FILE.EXE> <instance>...): the instances and the port
+# layer, linked, then written as an MZ executable under the top of the build tree.
 function(dravolin_dos_executable exe)
-  string(REGEX REPLACE "\\.EXE$" "" stem ${exe})
+  get_filename_component(stem ${exe} NAME_WE)
+  get_filename_component(directory ${PROJECT_BINARY_DIR}/${exe} DIRECTORY)
+  file(MAKE_DIRECTORY ${directory})
   set(elf ${stem}_elf)
   set(objects "")
   foreach(instance ${ARGN})
@@ -77,18 +92,49 @@ function(dravolin_dos_executable exe)
   set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
   add_executable(${elf} ${objects})
   target_link_libraries(${elf} PRIVATE dravolin_platform_dos)
-  target_link_options(${elf} PRIVATE -Wl,-T,${DRAVOLIN_DOS_LINKER_SCRIPT} -Wl,--gc-sections -Wl,-u,dos_start)
+  target_link_options(${elf} PRIVATE -Wl,-T,${DRAVOLIN_DOS_LINKER_SCRIPT} -Wl,--gc-sections -Wl,-u,dos_start
+                      -Wl,--build-id=none)
   set_target_properties(${elf} PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${DRAVOLIN_DOS_LINKER_SCRIPT})
   add_custom_command(TARGET ${elf} POST_BUILD
     COMMAND ${Python3_EXECUTABLE} ${DRAVOLIN_DOS_WRITE_MZ} $<TARGET_FILE:${elf}> ${PROJECT_BINARY_DIR}/${exe}
     VERBATIM)
 endfunction()
 
+set(DRAVOLIN_MAIN ${PROJECT_SOURCE_DIR}/driver/main.cpp)
+dravolin_dos_core(software)
+dravolin_dos_instance(dravolin_software software ${DRAVOLIN_MAIN})
 if(DRAVOLIN_SOFT_X87)
-  dravolin_dos_instance(dravolin_software software ${PROJECT_SOURCE_DIR}/driver/main.cpp)
   dravolin_dos_executable(DRAVOLIN.EXE dravolin_software)
 else()
-  dravolin_dos_instance(dravolin_x87 x87 ${PROJECT_SOURCE_DIR}/driver/main.cpp)
-  dravolin_dos_instance(dravolin_software software ${PROJECT_SOURCE_DIR}/driver/main.cpp)
+  dravolin_dos_core(x87)
+  dravolin_dos_instance(dravolin_x87 x87 ${DRAVOLIN_MAIN})
   dravolin_dos_executable(DRAVOLIN.EXE dravolin_x87 dravolin_software)
+endif()
+
+# Test programs of the software path, which DOSBox computes exactly (its FPU computes in
+# double precision and raises no exception): the program whose transform overflows in
+# the timed loop, and the screen reader that shows what a program wrote to standard
+# error.
+set(DRAVOLIN_DOS_TESTS ${PROJECT_SOURCE_DIR}/tests)
+dravolin_dos_instance(dravolin_fault_run software ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
+dravolin_dos_executable(tests/FAULTRUN.EXE dravolin_fault_run)
+dravolin_dos_instance(dravolin_screen_text software ${DRAVOLIN_DOS_TESTS}/dos/screen_text.cpp)
+dravolin_dos_executable(tests/SCREEN.EXE dravolin_screen_text)
+
+# The runs under DOSBox, where it is installed: each about 6 s on the x87 path and 25 s
+# on the software path.
+find_program(DRAVOLIN_DOSBOX dosbox)
+if(DRAVOLIN_DOSBOX)
+  enable_testing()
+  set(DRAVOLIN_IN_DOSBOX ${Python3_EXECUTABLE} ${DRAVOLIN_DOS_TESTS}/dos/run_in_dosbox.py --screen
+      ${PROJECT_BINARY_DIR}/tests/SCREEN.EXE)
+  add_test(NAME dos_program_run
+           COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/DRAVOLIN.EXE
+                   -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt
+                   -DRESULT_LINE_FILE=${DRAVOLIN_DOS_TESTS}/expected_result_line.txt -DLINE_END=CRLF
+                   -P ${DRAVOLIN_DOS_TESTS}/check_program_run.cmake)
+  add_test(NAME dos_fault_run
+           COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE
+                   -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt -DLINE_END=CRLF
+                   -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
 endif()
