@@ -1,4 +1,4 @@
-// The ext_ functions of kernel/extended.h for IEEE binary128, so that the kernel template
+// The ext_ functions of extended/extended.h for IEEE binary128, so that the kernel template
 // can be timed over it: __float128 with libquadmath on x86, long double where that is
 // binary128 already (aarch64 Linux). Benchmark use only: nothing checks these bits.
 #pragma once
@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/extended.h"
+#include "config/arithmetic.h"
+#include "extended/extended.h"
 
-#if LDBL_MANT_DIG == 113
+#if DRAVOLIN_LONG_DOUBLE_IS_BINARY128
 #define DRAVOLIN_HAVE_BINARY128 1
 using Binary128 = long double;
 inline Binary128 binary128_sqrt(Binary128 value) { return std::sqrt(value); }

@@ -73,7 +73,7 @@ BENCHMARK_CAPTURE(BM_Pair, transcription_strict_fp, reference_complex_fft);
 BENCHMARK_CAPTURE(BM_Pair, floor, floor_transform);
 
 // The one kernel source over each extended arithmetic it can be instantiated for.
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
 BENCHMARK_CAPTURE(BM_Pair, hardware_x87, complex_fft_hardware_x87);
 #endif
 BENCHMARK_CAPTURE(BM_Pair, software_x87, complex_fft_software_x87);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/binary128_kernel.h"
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
@@ -44,7 +44,7 @@ void run_pairs(benchmark::State& state, Transform transform)
 
 void BM_pair_soft(benchmark::State& s) { run_pairs(s, complex_fft_software_x87); }
 BENCHMARK(BM_pair_soft);
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
 void BM_pair_hardware(benchmark::State& s) { run_pairs(s, complex_fft_hardware_x87); }
 BENCHMARK(BM_pair_hardware);
 #endif

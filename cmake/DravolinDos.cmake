@@ -8,9 +8,18 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/dos/dravolin_dos.ld)
 set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/cmake/dos/write_mz.py)
 
+set(DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config_software)
+function(dravolin_dos_software_config)
+  set(DRAVOLIN_COMPUTES_ON_X87 0)
+  set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
+  configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in
+                 ${DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR}/config/arithmetic.h @ONLY)
+endfunction()
+dravolin_dos_software_config()
+
 # The libraries the other targets link are built here only as instances, from their
 # sources.
-foreach(library dravolin_softx87 dravolin_kernel dravolin_measure dravolin_driver)
+foreach(library dravolin_softx87 dravolin_kernel dravolin_kernel_variants dravolin_measure dravolin_driver)
   set_target_properties(${library} PROPERTIES EXCLUDE_FROM_ALL ON)
 endforeach()
 
@@ -30,25 +39,28 @@ function(dravolin_dos_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# dravolin_dos_core(<x87|software>): the driver, the measurement and the kernel over one
-# arithmetic, built once for every program of that path. The software core also holds
-# the software x87 and its trap, whose installer the port layer calls, and the float
-# routines its code calls.
+# dravolin_dos_core(<x87|software>): the driver, the measurement, the kernel and the
+# software x87 (whose trap the driver sets on either path) over one arithmetic, built once
+# for every program of that path. The software core also holds the float routines its
+# code calls.
 function(dravolin_dos_core path)
-  dravolin_dos_sources(sources dravolin_driver dravolin_measure dravolin_kernel)
+  dravolin_dos_sources(sources dravolin_driver dravolin_measure dravolin_kernel dravolin_softx87)
   if(path STREQUAL "software")
-    dravolin_dos_sources(software dravolin_softx87)
-    list(APPEND sources ${software} ${PROJECT_SOURCE_DIR}/platform/fault_soft_x87.cpp
-         ${PROJECT_SOURCE_DIR}/platform/soft_float_dos.cpp)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/soft_float_dos.cpp)
   endif()
   add_library(dravolin_dos_core_${path} OBJECT ${sources})
   dravolin_dos_path_options(dravolin_dos_core_${path} ${path})
 endfunction()
 
+# The folders' headers as the driver sees them, the arithmetic of the path and, on the
+# software path, no x87 code of the compiler's. The x87 path's arithmetic is the build's
+# own (config/arithmetic.h: computes on the x87); the software path reads a second
+# header, generated here, in which it does not.
 function(dravolin_dos_path_options target path)
   dravolin_production_target(${target})
+  target_link_libraries(${target} PRIVATE dravolin_driver)
   if(path STREQUAL "software")
-    target_compile_definitions(${target} PRIVATE DRAVOLIN_SOFT_X87)
+    target_include_directories(${target} BEFORE PRIVATE ${DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR})
     target_compile_options(${target} PRIVATE ${DRAVOLIN_DOS_NO_X87_OPTIONS})
   endif()
 endfunction()
@@ -64,13 +76,14 @@ endfunction()
 function(dravolin_dos_instance name path)
   add_library(${name}_entry OBJECT ${ARGN})
   dravolin_dos_path_options(${name}_entry ${path})
+  target_include_directories(${name}_entry PRIVATE ${PROJECT_SOURCE_DIR})  # tests' sources too
   set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.o)
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${CMAKE_LINKER} -m elf_i386 -r -o ${object}.all $<TARGET_OBJECTS:${name}_entry>
             $<TARGET_OBJECTS:dravolin_dos_core_${path}>
     COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=dravolin_main_${path} ${object}.all ${object}.named
-    COMMAND ${CMAKE_OBJCOPY} -R .group -G dravolin_main_${path} -G _Z21install_soft_x87_trapv ${object}.named
+    COMMAND ${CMAKE_OBJCOPY} -R .group -G dravolin_main_${path} ${object}.named
             ${object}
     DEPENDS ${name}_entry dravolin_dos_core_${path} $<TARGET_OBJECTS:${name}_entry>
             $<TARGET_OBJECTS:dravolin_dos_core_${path}>

@@ -27,22 +27,6 @@ elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(DRAVOLIN_KERNEL_SPEED_OPTIONS -ffp-exception-behavior=ignore)
 endif()
 
-# 32-bit x86: the build must run on any i686, x87 alone, so its float arithmetic runs on
-# the x87 too, each float sum of a butterfly a load, an x87 operation and a store. Most
-# such processors have SSE2, where a float sum is one instruction and a 64-bit move one
-# register: a second instance of the kernel is built with SSE2 and SSE float arithmetic
-# (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
-# are long double on the x87 as before, and its float operations give the same bits (the
-# differential test runs both). Not for the software x87 build, which is about no
-# coprocessor at all, nor for DOS, whose processors have no SSE.
-set(DRAVOLIN_KERNEL_SSE2_CLONE OFF)
-set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i.86$" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
-   AND NOT DRAVOLIN_SOFT_X87 AND NOT DRAVOLIN_DOS)
-  set(DRAVOLIN_KERNEL_SSE2_CLONE ON)
-  set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
-endif()
-
 # Options that give back the compiler's default floating-point exception behaviour, for
 # the benchmarks' copy of the transcription built as a plain program would be: strict
 # mode would make it pay for waits that no ordinary build has. Empty where the project
@@ -58,10 +42,39 @@ if(DRAVOLIN_WARNINGS_AS_ERRORS)
   list(APPEND DRAVOLIN_WARNINGS -Werror)
 endif()
 
-# Warnings and, for production code, no exceptions or RTTI: the code uses neither.
+# Warnings and, for production code, no exceptions or RTTI: the code uses neither. Every
+# target reads the build's arithmetic from the one generated header.
 function(dravolin_production_target target)
   target_compile_options(${target} PRIVATE ${DRAVOLIN_WARNINGS} -fno-exceptions -fno-rtti)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC dravolin_config)
+endfunction()
+
+# The headers of a folder that other folders may include, as "folder/header.h": each gets
+# a forwarding header of that name under a directory of the target's own in the build
+# tree, and the target exports that directory, and nothing else. A folder's other headers
+# (its internal/ ones) are included from inside it by relative name, and nothing outside
+# the folder reaches them but the tests and benchmarks, which see the whole source tree.
+function(dravolin_public_headers target)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(header IN LISTS ARGN)
+    file(CONFIGURE OUTPUT ${root}/${folder}/${header}
+         CONTENT "// Generated: ${folder}/${header} for the folders outside ${folder}/.\n#include \"${CMAKE_CURRENT_SOURCE_DIR}/${header}\"\n")
+  endforeach()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# Tests and benchmarks: warnings, the build's arithmetic, and the whole source tree, so
+# that a test can include what it tests, internal headers included.
+function(dravolin_test_target target)
+  target_compile_options(${target} PRIVATE ${DRAVOLIN_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE dravolin_config)
 endfunction()
 
 # The port layer's outside world for one binary: dravolin_platform_os, or a test's fake that

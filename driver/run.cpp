@@ -2,6 +2,7 @@
 #include "driver/run.h"
 
 #include "driver/accuracy_check.h"
+#include "driver/fp_setup.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
@@ -56,7 +57,7 @@ int run_program()
 
 int dravolin_run()
 {
-    platform_fp_setup();
+    run_fp_setup();
     platform_stop_requests_open();
     const int status = run_program();
     platform_stop_requests_close();

@@ -4,7 +4,7 @@
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
-#include "kernel/extended.h"
+#include "extended/extended.h"
 #include "measure/clock.h"
 #include "measure/signal_generator.h"
 #include "platform/platform.h"

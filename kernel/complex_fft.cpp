@@ -1,9 +1,12 @@
-// The complex FFT kernel over the build's extended type, and its instances over the
-// hardware and the software x87 for the tests and benchmarks that compare the two.
+// The complex FFT kernel over the build's extended type: the program's only instance
+// (two on 32-bit x86, the second built for SSE2). The instances over the other x87 are in
+// complex_fft_variants.cpp, outside the program.
 #include "kernel/complex_fft.h"
 
-#include "kernel/complex_fft_generic.h"
-#include "kernel/complex_fft_variants.h"
+#include "config/arithmetic.h"
+#include "extended/extended.h"
+#include "complex_fft_generic.h"
+#include "kernel/complex_fft_sse2.h"
 
 #if DRAVOLIN_KERNEL_SSE2_CLONE
 // The instance built for any processor of the target; complex_fft's own where the
@@ -24,17 +27,5 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
 int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
 {
     return complex_fft_over<Extended>(samples, n, direction);
-}
-#endif
-
-int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t direction)
-{
-    return complex_fft_over<SoftX87>(samples, n, direction);
-}
-
-#if DRAVOLIN_HAVE_HARDWARE_X87
-int16_t complex_fft_hardware_x87(ComplexSample* samples, int16_t n, int16_t direction)
-{
-    return complex_fft_over<long double>(samples, n, direction);
 }
 #endif

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "kernel/complex_fft.h"
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 namespace complex_fft_detail {
 

@@ -6,8 +6,10 @@
 // as on the x87, 64 >= 2 * 24 + 2), the scaling by 1/n (a power of two: one rounding
 // either way) and the 64-bit moves of the permutation. Every extended value is still
 // long double, on the x87. The differential test runs both instances.
-#include "kernel/complex_fft_generic.h"
-#include "kernel/complex_fft_variants.h"
+#include "kernel/complex_fft_sse2.h"
+
+#include "extended/extended.h"
+#include "complex_fft_generic.h"
 
 // flatten: everything the kernel calls is inlined here, so this file leaves no
 // out-of-line copy of a shared inline function (a helper of the generic source, an ext_

@@ -1,7 +1,7 @@
 // The time-of-day clock: one platform reading turned into seconds of the day.
 #include "measure/clock.h"
 
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 double clock_seconds_of(const TimeOfDay* reading)
 {

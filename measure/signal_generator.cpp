@@ -1,7 +1,7 @@
 // The test signal generator: seeding, drawing and filling.
 #include "measure/signal_generator.h"
 
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 TestRandom test_random_state;
 

@@ -3,7 +3,7 @@
 // flushes each message when it goes to a character device.
 #include <cstddef>
 
-#include "platform/internal/dos.h"
+#include "internal/dos.h"
 #include "platform/platform.h"
 
 namespace {

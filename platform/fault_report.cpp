@@ -1,5 +1,5 @@
 // The port layer's own end of a run: flush, say what happened, stop.
-#include "platform/internal/fault_report.h"
+#include "internal/fault_report.h"
 
 #include <cstdlib>
 
@@ -45,4 +45,9 @@ const char* platform_fault_kind_of_flags(unsigned flags)
 {
     return platform_fault_kind((flags & X87_FLAG_INVALID) != 0, (flags & X87_FLAG_DIVISION_BY_ZERO) != 0,
                                (flags & X87_FLAG_OVERFLOW) != 0);
+}
+
+void platform_fp_fault(unsigned x87_flags)
+{
+    platform_fault_report(platform_fault_kind_of_flags(x87_flags));
 }

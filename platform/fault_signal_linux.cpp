@@ -1,11 +1,11 @@
 // SIGFPE on Linux: the kernel names the kind of fault in si_code.
-#include "platform/internal/fault_signal_linux.h"
+#include "internal/fault_signal_linux.h"
 
 #include <csignal>
 #include <signal.h>
 
-#include "platform/internal/fault_report.h"
-#include "platform/internal/stop_signal_linux.h"
+#include "internal/fault_report.h"
+#include "internal/stop_signal_linux.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // delivered, a fault still ends the run at the same points.
 #include <fenv.h>
 
-#include "platform/internal/fault_report.h"
-#include "platform/internal/fault_signal_linux.h"
+#include "internal/fault_report.h"
+#include "internal/fault_signal_linux.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,7 +14,6 @@ constexpr int UNMASKED = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 void platform_fp_setup()
 {
-    install_soft_x87_trap();
     install_fault_signal_linux();
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);

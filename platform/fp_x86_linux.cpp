@@ -2,15 +2,14 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
-#include "platform/internal/fault_signal_linux.h"
-#include "platform/internal/fault_report.h"
-#include "platform/internal/x86_sticky_flags.h"
+#include "internal/fault_signal_linux.h"
+#include "internal/fault_report.h"
+#include "internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
 {
     x86_find_mxcsr();  // before anything that reads or writes MXCSR
-    install_soft_x87_trap();
     install_fault_signal_linux();
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/internal/fault_report.h"
-#include "platform/internal/x86_sticky_flags.h"
+#include "internal/fault_report.h"
+#include "internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
 namespace {
@@ -61,7 +61,6 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
 
 void platform_fp_setup()
 {
-    install_soft_x87_trap();
     AddVectoredExceptionHandler(1, on_exception);
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.

@@ -1,12 +1,12 @@
-// Floating-point control on DOS: the x87 unit when the run computes on it, the software
-// x87's trap always.
+// Floating-point control on DOS: the x87 unit when the run computes on it. (The driver
+// connects the software x87 to the fault report on either path.)
 //
 // On a PC/AT-class machine an unmasked x87 exception reaches the processor as IRQ 13
 // (INT 75h) at the unit's next waiting instruction; the handler reports it. Some
 // machines and emulators never deliver IRQ 13 (DOSBox raises none, and sets no flag
 // either), so every checkpoint reads the status word too, as on the other x86 ports.
-#include "platform/internal/dos.h"
-#include "platform/internal/fault_report.h"
+#include "internal/dos.h"
+#include "internal/fault_report.h"
 #include "platform/platform.h"
 
 #if !defined(DRAVOLIN_SOFT_X87)
@@ -64,7 +64,6 @@ __asm__(
 
 void platform_fp_setup()
 {
-    install_soft_x87_trap();
     if (!dos_uses_x87) return;
     // Stale flags would trap at the first waiting instruction once unmasked.
     __asm__ volatile("fnclex");
@@ -88,10 +87,7 @@ void platform_fp_checkpoint()
 #else
 
 // The program of a machine without a coprocessor: no x87 instruction at all.
-void platform_fp_setup()
-{
-    install_soft_x87_trap();
-}
+void platform_fp_setup() {}
 
 void platform_fp_checkpoint() {}
 

@@ -6,7 +6,7 @@
 // follows the program's own; a block elsewhere counts as none to be had.
 #include <cstring>
 
-#include "platform/internal/dos.h"
+#include "internal/dos.h"
 #include "platform/platform.h"
 
 namespace {

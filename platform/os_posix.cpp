@@ -6,8 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/internal/local_day_posix.h"
-#include "platform/internal/os_clock.h"
+#include "internal/local_day_posix.h"
+#include "internal/os_clock.h"
 #include "platform/platform.h"
 
 bool platform_console_open()

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <io.h>
 
-#include "platform/internal/os_clock.h"
+#include "internal/os_clock.h"
 #include "platform/platform.h"
 
 bool platform_console_open()

@@ -22,6 +22,19 @@ void platform_fp_setup();
 // sticky flags show it: every checkpoint reads them too and reports what they name.
 void platform_fp_checkpoint();
 
+// Flag words numbered as the x87 status word numbers them, as MXCSR and the software x87
+// do too: bit 0 invalid, bit 2 division by zero, bit 3 overflow.
+constexpr unsigned X87_FLAG_INVALID = 0x01;
+constexpr unsigned X87_FLAG_DIVISION_BY_ZERO = 0x04;
+constexpr unsigned X87_FLAG_OVERFLOW = 0x08;
+constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_ZERO | X87_FLAG_OVERFLOW;
+
+// Reports the fault that the raised flags (numbered as above) name and ends the run, as a
+// trap would: flushes standard output, names the kind on standard error, ends the process
+// with RUN_STATUS_FP_FAULT. For arithmetic that reports its own faults, such as the
+// software x87, which calls it from inside the faulting operation. Safe inside a trap.
+[[noreturn]] void platform_fp_fault(unsigned x87_flags);
+
 // ---- Stop requests ----------------------------------------------------------------
 
 // Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP and

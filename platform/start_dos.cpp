@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/exit_status.h"
-#include "platform/internal/dos.h"
+#include "internal/dos.h"
 
 // The two instances of the portable program, each its own main renamed by the build: one
 // computes on the x87 unit, the other on the software x87 and contains no x87

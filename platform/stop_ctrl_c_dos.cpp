@@ -4,7 +4,7 @@
 // inside the system call. The handler only notes the request and returns with IRET, so
 // that DOS finishes the call; the run acts at its next stop point, where it flushes its
 // output and ends with RUN_STATUS_STOPPED, every hooked vector restored.
-#include "platform/internal/dos.h"
+#include "internal/dos.h"
 #include "platform/platform.h"
 
 extern "C" {

@@ -7,7 +7,7 @@
 // on it at its next stop point (one every pair in the timed loop, one between the
 // phases, one at the end): it flushes what is pending there and ends by the same
 // signal, with its default action, so that the shell sees what it sent.
-#include "platform/internal/stop_signal_linux.h"
+#include "internal/stop_signal_linux.h"
 
 #include <csignal>
 #include <cstdlib>

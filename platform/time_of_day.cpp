@@ -13,8 +13,8 @@
 // and the same stop at any of them keeps the clock's callers and their arithmetic as
 // they are. A failed read says which clock and why; a clock that stands still is told
 // by the processor time (see check_clock_advances).
-#include "platform/internal/fault_report.h"
-#include "platform/internal/os_clock.h"
+#include "internal/fault_report.h"
+#include "internal/os_clock.h"
 #include "platform/platform.h"
 
 namespace {

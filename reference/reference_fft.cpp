@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/extended.h"
+#include "extended/extended.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // nearest even, to a subnormal where the value is below the format's normal range (raising
 // underflow when tiny after rounding and inexact), to infinity above it (raising overflow
 // and inexact). A store raises no denormal flag, whatever the value.
-#include "softx87/internal/narrow.h"
+#include "internal/narrow.h"
 
 namespace sx_detail {
 

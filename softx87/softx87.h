@@ -100,4 +100,4 @@ SoftX87 sx_sum_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 
 // The hot operations are defined inline, the rare cases out of line.
-#include "softx87/internal/arithmetic.h"
+#include "internal/arithmetic.h"

@@ -1,7 +1,7 @@
 // Loading a float or double that is not a normal number, as fld m32 / m64 does: zeros and
 // infinities as they are, subnormals normalised (raising the denormal flag), NaNs with
 // their payload at the top of the significand, a signalling one quieted with invalid.
-#include "softx87/internal/narrow.h"
+#include "internal/narrow.h"
 
 namespace sx_detail {
 

@@ -10,6 +10,7 @@
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
+#include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
 #include "measure/clock.h"
 #include "tests/support/expected_texts.h"
@@ -63,7 +64,7 @@ struct KernelInstance {
 
 const KernelInstance kKernelInstances[] = {
     {"Software", complex_fft_software_x87},
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
     {"Hardware", complex_fft_hardware_x87},
 #endif
 #if DRAVOLIN_KERNEL_SSE2_CLONE

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/extended.h"
+#include "extended/extended.h"
 #include "tests/support/kernel_tangents.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::ostream& operator<<(std::ostream& out, Bits b)
 
 Bits bits_of(SoftX87 v) { return {v.sign_exponent, v.significand}; }
 
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
 [[maybe_unused]] Bits bits_of(long double v)  // unused where the build computes in software
 {
     Bits b;

@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "config/arithmetic.h"
+#include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
-#include "kernel/extended.h"
+#include "extended/extended.h"
 #include "platform/platform.h"
 
-#if defined(__linux__) && (defined(__i386__) || defined(__x86_64__))
+#if defined(__linux__) && DRAVOLIN_TARGET_HAS_X87
 #include <fpu_control.h>
 #endif
 
@@ -35,7 +38,7 @@ using Transform = int16_t (*)(ComplexSample*, int16_t, int16_t);
 template <Transform transform>
 void kernel_overflows()
 {
-    platform_fp_setup();
+    run_fp_setup();
     ComplexSample x[4] = {{FLT_MAX, FLT_MAX}, {0, 0}, {FLT_MAX, FLT_MAX}, {0, 0}};
     transform(x, 4, FFT_FORWARD);  // FLT_MAX + FLT_MAX overflows when it is stored
     platform_fp_checkpoint();
@@ -45,7 +48,7 @@ void kernel_overflows()
 template <Transform transform>
 void kernel_meets_infinities()
 {
-    platform_fp_setup();
+    run_fp_setup();
     const float inf = INFINITY;  // formed before the traps are on
     ComplexSample x[4] = {{inf, 0}, {0, 0}, {inf, 0}, {0, 0}};
     transform(x, 4, FFT_FORWARD);  // inf - inf is invalid
@@ -59,7 +62,7 @@ volatile double sink;
 template <class T>
 void extended_divides_by_zero()
 {
-    platform_fp_setup();
+    run_fp_setup();
     const T quotient = ext_from_int<T>(1) / ext_from_int<T>(zero_input);
     sink = ext_to_double(quotient);
     platform_fp_checkpoint();
@@ -68,7 +71,7 @@ void extended_divides_by_zero()
 
 void double_divides_by_zero()
 {
-    platform_fp_setup();
+    run_fp_setup();
     volatile double zero = 0;
     volatile double quotient = 1.0 / zero;
     (void)quotient;
@@ -127,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FpFaultDeathTest, testing::ValuesIn(kFaults),
 // checkpoint's reading of the flags is all that stops the run.
 void flags_only(void (*arithmetic)())
 {
-    platform_fp_setup();
+    run_fp_setup();
     std::fenv_t held;
     std::feholdexcept(&held);
     arithmetic();
@@ -295,7 +298,7 @@ void stale_flags_then_arithmetic()
 {
     std::feraiseexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);  // masked: only flags
     sx_flags = SX_UNMASKED;
-    platform_fp_setup();
+    run_fp_setup();
     const Extended one = ext_from_int<Extended>(zero_input + 1);
     sink = ext_to_double(one + one);
     platform_fp_checkpoint();
@@ -307,7 +310,7 @@ volatile float float_denormal = FLT_MIN / 4;
 
 void masked_kinds_only()
 {
-    platform_fp_setup();
+    run_fp_setup();
     Extended tiny = ext_from_double<Extended>(double_min);
     for (int i = 0; i < 4; ++i) tiny = tiny * tiny;  // 2^-16352: still normal
     const Extended under = tiny * ext_from_double<Extended>(0x1p-100);  // underflow, masked
@@ -328,10 +331,10 @@ TEST(FpMaskDeathTest, MaskedKindsDoNotTrap)
     EXPECT_EXIT(masked_kinds_only(), testing::ExitedWithCode(0), "");
 }
 
-#if defined(__linux__) && (defined(__i386__) || defined(__x86_64__))
+#if defined(__linux__) && DRAVOLIN_TARGET_HAS_X87
 void check_control_words()
 {
-    platform_fp_setup();
+    run_fp_setup();
     fpu_control_t cw;
     _FPU_GETCW(cw);
     const fpu_control_t want = _FPU_EXTENDED | _FPU_RC_NEAREST | _FPU_MASK_DM | _FPU_MASK_UM | _FPU_MASK_PM;

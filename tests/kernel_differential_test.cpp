@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
 #include "tests/support/aligned_samples.h"
 #include "reference/reference_fft.h"

@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
 #include "tests/support/aligned_samples.h"
 
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft.h"
+#include "kernel/complex_fft_sse2.h"
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
 #include "reference/reference_fft.h"
@@ -28,7 +29,7 @@ struct Implementation {
 const Implementation kImplementations[] = {
     {"Kernel", complex_fft},
     {"Transcription", reference_complex_fft},
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
     {"SoftwareKernel", complex_fft_software_x87},  // the program's own kernel elsewhere
 #endif
 #if DRAVOLIN_KERNEL_SSE2_CLONE

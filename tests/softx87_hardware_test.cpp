@@ -1,6 +1,6 @@
 // The software extended type against the x87 itself, bit for bit: every operation's
 // value and all six exception flags, on a table of hard cases and on a random sweep
-// skewed towards the boundaries. Only where an x87 with 64-bit long double exists.
+// skewed towards the boundaries. Wherever the target has an x87, whatever long double is.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "config/arithmetic.h"
 #include "softx87/softx87.h"
 #include "tests/support/softx87_bits.h"
 
-#if (defined(__i386__) || defined(__x86_64__)) && LDBL_MANT_DIG == 64
+#if DRAVOLIN_TARGET_HAS_X87
 
 namespace {
 

@@ -2,6 +2,8 @@
 // clock that fails); private to the port layer.
 #pragma once
 
+#include "platform/platform.h"  // X87_FLAG_...
+
 // Flushes pending standard output, writes the message (its parts in order) on standard
 // error and ends the process with status, without running exit handlers. Safe where
 // the fault report runs, inside a trap handler: it only flushes and writes.
@@ -14,18 +16,9 @@
 // flushes and writes, and leaves without running exit handlers.
 [[noreturn]] void platform_fault_report(const char* kind);
 
-// Routes the software x87's unmasked exceptions to the fault report. Every port's
-// platform_fp_setup calls it: the build may compute in software on any machine.
-void install_soft_x87_trap();
-
 // The name of a fault from the exceptions raised: the one that can have come first
 // (overflow, then division by zero, then invalid operation).
 const char* platform_fault_kind(bool invalid, bool division_by_zero, bool overflow);
 
-// The same, from a flag word numbered as the x87 status word numbers them, as MXCSR and
-// the software x87 do too: bit 0 invalid, bit 2 division by zero, bit 3 overflow.
-constexpr unsigned X87_FLAG_INVALID = 0x01;
-constexpr unsigned X87_FLAG_DIVISION_BY_ZERO = 0x04;
-constexpr unsigned X87_FLAG_OVERFLOW = 0x08;
-constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_ZERO | X87_FLAG_OVERFLOW;
+// The same, from a flag word numbered as the x87 status word numbers them (X87_FLAG_...).
 const char* platform_fault_kind_of_flags(unsigned flags);

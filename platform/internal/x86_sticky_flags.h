@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/internal/fault_report.h"
+#include "fault_report.h"
 
 // True where the processor has SSE, and so MXCSR. Always so on x86-64; a 32-bit build
 // runs on processors without it too, so its setup asks the processor (x86_find_mxcsr)

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "softx87/internal/primitives.h"
-#include "softx87/internal/special.h"
+#include "primitives.h"
+#include "special.h"
 
 namespace sx_detail {
 

@@ -1,27 +1,43 @@
 // The extended type: the precision of every intermediate, chosen once for the build.
 //
-// Where long double is the x87 extended format and the build does not ask for the
-// software one, it is the hardware's; everywhere else it is SoftX87, the same format in
-// software, so that every build computes the same bits. Code written against the ext_
-// functions below reads the same over both, and one source serves both types.
+// Where the build computes on the x87 (config/arithmetic.h), Extended is long double;
+// everywhere else it is SoftX87, the same format in software, so that every build
+// computes the same bits. Code written against the ext_ functions below reads the same
+// over both, and one source serves both types (and, in the benchmarks, binary128).
+//
+// Every ext_ function, and where it rounds (x87: long double on the x87 with 64-bit
+// precision control and rounding to nearest; software: the SoftX87 operation named):
+//
+//   ext_from_float<T>(f)            exact                   sx_from_float
+//   ext_from_double<T>(d)           exact                   sx_from_double
+//   ext_from_int<T>(i)              exact for every int64_t sx_from_int64
+//   ext_pi<T>()                     pi rounded once to T    sx_pi
+//   ext_to_float(x)                 once, to float          sx_to_float
+//   ext_to_double(x)                once, to double         sx_to_double
+//   ext_sqrt(x)                     once, to T              sx_sqrt
+//   ext_abs(x)                      exact                   sx_abs
+//   ext_partial_tangent(t, &y, &x)  y / x = tan t, rounded  sx_partial_tangent (correctly
+//                                   once (x87: tanl, x = 1) rounded)
+//   ext_float_sum<T>(a, b)          to T, then to float:    sx_float_sum
+//                                   the same as once to
+//                                   float (64 >= 2*24 + 2)
+//   ext_float_difference<T>(a, b)   as ext_float_sum        sx_float_difference
+//   ext_wide_difference<T>(a, b)    once, to T              sx_wide_difference
+//   ext_sum_of_products(a,b,c,d)    a*b, c*d, then the sum: sx_sum_of_products
+//                                   three roundings to T
+//   ext_difference_of_products(..)  a*b, c*d, then the      sx_difference_of_products
+//                                   difference: three
+//
+// The operators +, -, *, / of T round once each, to T.
 #pragma once
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
+#include "config/arithmetic.h"
 #include "softx87/softx87.h"
 
-// True where long double is the x87's 80-bit extended format, computed on the unit (not
-// where the code is built with no floating-point unit, _SOFT_FLOAT: DOS's software path).
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__i386__) || defined(__x86_64__)) && \
-    !defined(_SOFT_FLOAT)
-#define DRAVOLIN_HAVE_HARDWARE_X87 1
-#else
-#define DRAVOLIN_HAVE_HARDWARE_X87 0
-#endif
-
-#if DRAVOLIN_HAVE_HARDWARE_X87 && !defined(DRAVOLIN_SOFT_X87)
+#if DRAVOLIN_COMPUTES_ON_X87
 using Extended = long double;
 #else
 using Extended = SoftX87;
@@ -88,7 +104,7 @@ SX_ALWAYS_INLINE inline SoftX87 ext_difference_of_products(SoftX87 a, SoftX87 b,
 
 // ---- The hardware x87 -------------------------------------------------------------------
 
-#if DRAVOLIN_HAVE_HARDWARE_X87
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
 template <> inline long double ext_from_float<long double>(float value) { return value; }
 template <> inline long double ext_from_double<long double>(double value) { return value; }
 template <> inline long double ext_from_int<long double>(int64_t value)

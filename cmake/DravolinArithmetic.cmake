@@ -1,0 +1,81 @@
+# Which arithmetic the build computes in, decided here once and written to one generated
+# header, config/arithmetic.h, that every file of the project reads (tests and benchmarks
+# included) through the dravolin_config target. The header checks that the compiler
+# agrees with what is decided here, so a file built with other options fails to compile
+# instead of computing in another type.
+#
+# Two questions, answered separately:
+# - Does the target have an x87 at all? DRAVOLIN_TARGET_HAS_X87: an x86 processor whose
+#   x87 unit code can reach (the assembly of the x87 oracle in the tests needs no more).
+#   A DOS machine without a coprocessor is such a target too, with no x87 at run time.
+# - Does this build compute on it? DRAVOLIN_COMPUTES_ON_X87: the program's Extended is
+#   long double on the x87. That needs long double to be the x87's format
+#   (DRAVOLIN_LONG_DOUBLE_IS_X87: not under -mlong-double-64 or on Windows with MSVC's
+#   conventions) and the build not asking for the software x87 (DRAVOLIN_SOFT_X87).
+#   Otherwise Extended is SoftX87, the same format in software, and the same bits.
+#
+# A build that picks the arithmetic at run time (DOS, with or without a coprocessor)
+# fits as a third answer to the second question: its Extended outside the kernel is the
+# software x87 (the same bits everywhere), DRAVOLIN_COMPUTES_ON_X87 is 0, and the kernel
+# library builds both instances, complex_fft_over<long double> and
+# complex_fft_over<SoftX87>, letting complex_fft call one after a probe at start-up, as it
+# calls the SSE2 instance on 32-bit x86 (kernel/complex_fft.cpp).
+include(CheckCXXSourceCompiles)
+
+function(dravolin_probe result source)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)  # compiled only: no target libraries
+  check_cxx_source_compiles("${source}" ${result})
+  if(${result})
+    set(${result} 1 PARENT_SCOPE)
+  else()
+    set(${result} 0 PARENT_SCOPE)
+  endif()
+endfunction()
+
+dravolin_probe(DRAVOLIN_TARGET_HAS_X87 [[
+#if !(defined(__i386__) || defined(__x86_64__)) || !(defined(__GNUC__) || defined(__clang__))
+#error not an x86 target that takes x87 assembly
+#endif
+void probe() { __asm__ volatile("fninit"); }
+]])
+dravolin_probe(DRAVOLIN_LONG_DOUBLE_IS_X87 [[
+#include <cfloat>
+#if !(defined(__i386__) || defined(__x86_64__))
+#error not x86
+#endif
+static_assert(LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384, "long double is not the x87 format");
+]])
+dravolin_probe(DRAVOLIN_LONG_DOUBLE_IS_BINARY128 [[
+#include <cfloat>
+static_assert(LDBL_MANT_DIG == 113 && LDBL_MAX_EXP == 16384, "long double is not binary128");
+]])
+
+if(DRAVOLIN_LONG_DOUBLE_IS_X87 AND NOT DRAVOLIN_SOFT_X87)
+  set(DRAVOLIN_COMPUTES_ON_X87 1)
+else()
+  set(DRAVOLIN_COMPUTES_ON_X87 0)
+endif()
+
+# 32-bit x86: the build must run on any i686, x87 alone, so its float arithmetic runs on
+# the x87 too, each float sum of a butterfly a load, an x87 operation and a store. Most
+# such processors have SSE2, where a float sum is one instruction and a 64-bit move one
+# register: a second instance of the kernel is built with SSE2 and SSE float arithmetic
+# (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
+# are long double on the x87 as before, and its float operations give the same bits (the
+# differential test runs both). Not for the software x87 build, which is about no
+# coprocessor at all, nor for DOS, whose processors have no SSE.
+set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
+set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND DRAVOLIN_TARGET_HAS_X87 AND NOT DRAVOLIN_SOFT_X87 AND NOT DRAVOLIN_DOS)
+  set(DRAVOLIN_KERNEL_SSE2_CLONE 1)
+  set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
+endif()
+
+message(STATUS "dravolin: x87 on the target: ${DRAVOLIN_TARGET_HAS_X87}; computes on it: "
+               "${DRAVOLIN_COMPUTES_ON_X87}; SSE2 kernel instance: ${DRAVOLIN_KERNEL_SSE2_CLONE}")
+
+set(DRAVOLIN_CONFIG_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config)
+configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in
+               ${DRAVOLIN_CONFIG_INCLUDE_DIR}/config/arithmetic.h @ONLY)
+add_library(dravolin_config INTERFACE)
+target_include_directories(dravolin_config INTERFACE ${DRAVOLIN_CONFIG_INCLUDE_DIR})
