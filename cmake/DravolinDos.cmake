@@ -151,3 +151,29 @@ if(DRAVOLIN_DOSBOX)
                    -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
 endif()
+
+# The software path's instance, and the port layer beneath both paths apart from the x87
+# port's own (which runs only where the probe found a unit), hold no x87 instruction.
+find_program(DRAVOLIN_OBJDUMP i686-linux-gnu-objdump)
+if(DRAVOLIN_OBJDUMP)
+  enable_testing()
+  add_test(NAME dos_software_path_has_no_x87
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${DRAVOLIN_OBJDUMP} -DOBJECT=${CMAKE_CURRENT_BINARY_DIR}/dravolin_software.o
+                   -P ${DRAVOLIN_DOS_TESTS}/dos/check_no_x87.cmake)
+endif()
+
+# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program and its user's
+# guide, with DOS's line ends.
+file(READ ${PROJECT_SOURCE_DIR}/DRAVOLIN.TXT DRAVOLIN_GUIDE)
+string(REPLACE "\n" "\r\n" DRAVOLIN_GUIDE "${DRAVOLIN_GUIDE}")
+file(WRITE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT "${DRAVOLIN_GUIDE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DRAVOLIN.TXT)
+install(FILES ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME dravolin)
+set(CPACK_PACKAGE_VENDOR "The Dravolin team")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME DRAVOLIN)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_ARCHIVE_FILE_EXTENSION ZIP)  # the name DOS shows (CMake 3.25)
+include(CPack)
