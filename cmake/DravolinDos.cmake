@@ -152,6 +152,11 @@ if(DRAVOLIN_DOSBOX)
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
 endif()
 
+# The MZ writer's header, and its refusal of code or data over 64 KB.
+enable_testing()
+add_test(NAME dos_write_mz
+         COMMAND ${Python3_EXECUTABLE} ${DRAVOLIN_DOS_TESTS}/dos/check_write_mz.py ${DRAVOLIN_DOS_WRITE_MZ})
+
 # The software path's instance, and the port layer beneath both paths apart from the x87
 # port's own (which runs only where the probe found a unit), hold no x87 instruction.
 find_program(DRAVOLIN_OBJDUMP i686-linux-gnu-objdump)
