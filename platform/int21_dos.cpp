@@ -67,7 +67,8 @@ DosRegisters dos_registers(uint8_t ah)
 
 namespace {
 
-// INT 23h (Ctrl+C) and INT 75h (the coprocessor's IRQ 13): room for every vector hooked.
+// INT 23h (Ctrl+C), INT 1Bh (Ctrl+Break) and INT 75h (the coprocessor's IRQ 13): room
+// for every vector hooked.
 constexpr unsigned MAX_HOOKED = 4;
 
 struct SavedVector {

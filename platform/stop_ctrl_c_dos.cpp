@@ -1,9 +1,13 @@
-// Stop requests on DOS: Ctrl+C and Ctrl+Break, which DOS passes to INT 23h.
+// Stop requests on DOS: Ctrl+C and Ctrl+Break.
 //
-// DOS looks for them while it reads or writes the console, and calls INT 23h from
-// inside the system call. The handler only notes the request and returns with IRET, so
-// that DOS finishes the call; the run acts at its next stop point, where it flushes its
-// output and ends with RUN_STATUS_STOPPED, every hooked vector restored.
+// DOS looks for Ctrl+C only inside some system calls (console input and output, and
+// every call with BREAK ON) and then calls INT 23h from inside the call; Ctrl+Break
+// reaches the program through the BIOS's INT 1Bh from the keyboard interrupt, at any
+// moment. Both handlers only note the request and return with IRET, so that DOS or the
+// interrupted code goes on; the run acts at its next stop point, where it flushes its
+// output and ends with RUN_STATUS_STOPPED, every hooked vector restored. A run whose
+// output goes to a file makes no console call for seconds, so each stop point asks DOS
+// for the console's input status (AH=0Bh), which is where DOS sees a Ctrl+C typed since.
 #include "internal/dos.h"
 #include "platform/platform.h"
 
@@ -26,15 +30,19 @@ __asm__(
 
 namespace {
 constexpr uint8_t CTRL_C_VECTOR = 0x23;
+constexpr uint8_t CTRL_BREAK_VECTOR = 0x1B;
 }  // namespace
 
 void platform_stop_requests_open()
 {
     dos_hook_vector(CTRL_C_VECTOR, dos_ctrl_c_handler);
+    dos_hook_vector(CTRL_BREAK_VECTOR, dos_ctrl_c_handler);
 }
 
 void platform_stop_point()
 {
+    DosRegisters r = dos_registers(0x0B);
+    dos_int21(&r);
     if (!dos_stop_requested) return;
     platform_console_flush();
     dos_exit(RUN_STATUS_STOPPED);
