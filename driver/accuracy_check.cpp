@@ -1,6 +1,7 @@
 // The accuracy check: fill, forward and inverse, compare, verdict.
 #include "driver/accuracy_check.h"
 
+#include "driver/finite_check.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
@@ -32,6 +33,7 @@ bool accuracy_check()
         error_sum = ext_to_double(ext_from_double<Extended>(error_sum) + ext_from_double<Extended>(magnitude));
     }
     platform_fp_checkpoint();
+    finite_check_after_accuracy();
 
     return accuracy_verdict();
 }

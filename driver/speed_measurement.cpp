@@ -1,6 +1,7 @@
 // The speed measurement: the timed loop, the rate and the report.
 #include "driver/speed_measurement.h"
 
+#include "driver/finite_check.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
@@ -39,6 +40,8 @@ bool speed_measurement()
                          ext_from_double<Extended>(PAIR_WORK_MILLIONS));
     const int64_t transforms = 2 * iterations;
     time_per_fft = ext_to_double(ext_from_double<Extended>(elapsed) / ext_from_int<Extended>(transforms));
+    platform_fp_checkpoint();
+    finite_check_after_speed();
 
     char text[MESSAGE_CAPACITY];
     format_speed_result(text, sizeof text, speed, time_per_fft);

@@ -46,4 +46,11 @@ void install_fault_signal_linux()
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);
+    // A fault raised while SIGFPE is blocked (a parent can hand its blocked mask down)
+    // is not held back: the kernel puts the default action in place and kills the
+    // process, with no report and the buffered output lost.
+    sigset_t fault;
+    sigemptyset(&fault);
+    sigaddset(&fault, SIGFPE);
+    sigprocmask(SIG_UNBLOCK, &fault, nullptr);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "internal/fault_report.h"
+#include "internal/stop_windows.h"
 #include "internal/x86_sticky_flags.h"
 #include "platform/platform.h"
 
@@ -51,8 +52,16 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info)
     case STATUS_MULTIPLE_TRAPS: break;
     default: return EXCEPTION_CONTINUE_SEARCH;  // not a floating-point fault
     }
+    // A fault of the arithmetic leaves its flag in the saved status word or MXCSR. With
+    // none there, nothing here raised it: Wine delivers a SIGFPE that another process
+    // sent as an invalid operation. That is a request to stop, as on Linux.
+    const unsigned saved = unmasked_raised(info->ContextRecord);
+    if (saved == 0) {
+        windows_stop_request_outside_fpe(code);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
     // The saved registers say which exception it was when the code does not.
-    const unsigned raised = named | unmasked_raised(info->ContextRecord);
+    const unsigned raised = named | saved;
     __asm__ volatile("fnclex");  // or the report's own x87 code would trap again
     platform_fault_report(platform_fault_kind_of_flags(raised));
 }

@@ -2,12 +2,14 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "internal/local_day_posix.h"
 #include "internal/os_clock.h"
+#include "internal/os_console.h"
 #include "platform/platform.h"
 
 bool platform_console_open()
@@ -22,6 +24,13 @@ bool platform_stdout_is_char_device()
     // console device does on the systems this program first ran on.
     struct stat info;
     return fstat(STDOUT_FILENO, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool os_stderr_shares_stdout()
+{
+    struct stat out, err;
+    return fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+           out.st_ino == err.st_ino;
 }
 
 // A 32-bit time_t runs out in January 2038, after which the wall-clock anchor would be
@@ -64,11 +73,17 @@ bool os_steady_nanoseconds(int64_t* out)
     return true;
 }
 
+// getrusage, not the processor-time clocks of clock_gettime: a library that fakes the
+// time (libfaketime) slows or stops those along with the wall and steady clocks, and
+// then the stall check would compare one faked clock with another.
 bool os_cpu_nanoseconds(int64_t* out)
 {
-    struct timespec used;
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used) != 0) return clock_failed();
-    *out = static_cast<int64_t>(used.tv_sec) * NANOSECONDS_PER_SECOND + used.tv_nsec;
+    struct rusage used;
+    if (getrusage(RUSAGE_THREAD, &used) != 0) return clock_failed();
+    const int64_t microseconds =
+        (static_cast<int64_t>(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000000LL +
+        used.ru_utime.tv_usec + used.ru_stime.tv_usec;
+    *out = microseconds * 1000;
     return true;
 }
 

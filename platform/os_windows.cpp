@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include "internal/os_clock.h"
+#include "internal/os_console.h"
 #include "platform/platform.h"
 
 bool platform_console_open()
@@ -17,6 +18,18 @@ bool platform_stdout_is_char_device()
 {
     // True for any character device, the NUL device included, as on DOS.
     return _isatty(_fileno(stdout)) != 0;
+}
+
+bool os_stderr_shares_stdout()
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(out, &mode) && GetConsoleMode(err, &mode)) return true;  // the one console
+    BY_HANDLE_FILE_INFORMATION a, b;
+    return GetFileInformationByHandle(out, &a) && GetFileInformationByHandle(err, &b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
 }
 
 namespace {
@@ -57,11 +70,11 @@ bool os_steady_nanoseconds(int64_t* out)
     return true;
 }
 
-// Kernel and user time together, in 100 ns units.
+// The calling thread's kernel and user time together, in 100 ns units.
 bool os_cpu_nanoseconds(int64_t* out)
 {
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return clock_failed();
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return clock_failed();
     const auto units = [](const FILETIME& t) {
         return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
     };

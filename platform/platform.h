@@ -32,7 +32,9 @@ constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_
 // Reports the fault that the raised flags (numbered as above) name and ends the run, as a
 // trap would: flushes standard output, names the kind on standard error, ends the process
 // with RUN_STATUS_FP_FAULT. For arithmetic that reports its own faults, such as the
-// software x87, which calls it from inside the faulting operation. Safe inside a trap.
+// software x87, which calls it from inside the faulting operation, and for a fault that
+// only its result shows (a NaN or an infinity where no flag was raised). Safe inside a
+// trap.
 [[noreturn]] void platform_fp_fault(unsigned x87_flags);
 
 // ---- Stop requests ----------------------------------------------------------------

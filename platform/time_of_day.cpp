@@ -21,6 +21,7 @@ namespace {
 int64_t anchor_day_ns;
 int64_t anchor_steady_ns;
 int64_t anchor_cpu_ns;
+int64_t last_steady_ns;  // the latest steady reading: the next must not be below it
 bool anchored;
 unsigned readings;  // time-of-day readings since the anchor
 
@@ -30,12 +31,12 @@ constexpr int64_t NS_PER_HUNDREDTH = NANOSECONDS_PER_SECOND / 100;
 // every 10 ms on a current machine, and a system call of well under a microsecond.
 constexpr unsigned CPU_CHECK_PERIOD = 256;
 
-// How much more processor time than clock time shows a broken clock. One thread cannot
+// How much more processor time than clock time shows a broken clock. A thread cannot
 // use more processor time than real time passes, so on a sound clock the difference
-// never grows past a little accounting noise: Windows counts processor time in 15.6 ms
-// ticks, and a sanitizer's or an emulator's helper threads add their share. Two seconds
-// is far above that noise and still stops a frozen clock after 2 s of work, well
-// before a sound run's 5 s would have ended.
+// never grows past a little accounting noise (Windows counts processor time in 15.6 ms
+// ticks). Two seconds is far above that noise and still stops a frozen clock after 2 s
+// of work, well before a sound run's 5 s would have ended; a clock at half speed is
+// caught after 4 s.
 constexpr int64_t STALL_MARGIN_NS = 2 * NANOSECONDS_PER_SECOND;
 
 int64_t read_clock(bool (*read)(int64_t*), const char* name)
@@ -48,8 +49,19 @@ int64_t read_clock(bool (*read)(int64_t*), const char* name)
     return reading;
 }
 
+int64_t read_steady_clock()
+{
+    const int64_t reading = read_clock(os_steady_nanoseconds, "steady clock");
+    if (anchored && reading < last_steady_ns) {
+        platform_end_run(RUN_STATUS_CLOCK_FAILED,
+                         "dravolin: cannot read the steady clock: it went back; the run is stopped.\n");
+    }
+    last_steady_ns = reading;
+    return reading;
+}
+
 // A clock that stands still (a frozen fake time, a broken virtual clock) or runs slow
-// falls behind the processor time this single-threaded run uses.
+// falls behind the processor time this run's one thread uses.
 void check_clock_advances(int64_t advanced_ns)
 {
     const int64_t used_ns = read_clock(os_cpu_nanoseconds, "processor time clock") - anchor_cpu_ns;
@@ -59,12 +71,20 @@ void check_clock_advances(int64_t advanced_ns)
                          "processor time than the clock counted; the run is stopped.\n");
     }
 }
+
+// a mod m in 0..m-1, for a of either sign.
+int64_t modulo(int64_t a, int64_t m)
+{
+    const int64_t r = a % m;
+    return r < 0 ? r + m : r;
+}
 }  // namespace
 
 void platform_clock_start()
 {
-    anchor_day_ns = read_clock(os_local_day_nanoseconds, "local time of day");
-    anchor_steady_ns = read_clock(os_steady_nanoseconds, "steady clock");
+    anchored = false;
+    anchor_day_ns = modulo(read_clock(os_local_day_nanoseconds, "local time of day"), NANOSECONDS_PER_DAY);
+    anchor_steady_ns = read_steady_clock();
     anchor_cpu_ns = read_clock(os_cpu_nanoseconds, "processor time clock");
     readings = 0;
     anchored = true;
@@ -73,9 +93,9 @@ void platform_clock_start()
 void platform_time_of_day(TimeOfDay* out)
 {
     if (!anchored) platform_clock_start();
-    const int64_t advanced = read_clock(os_steady_nanoseconds, "steady clock") - anchor_steady_ns;
+    const int64_t advanced = read_steady_clock() - anchor_steady_ns;  // never negative
     if (++readings % CPU_CHECK_PERIOD == 0) check_clock_advances(advanced);
-    const int64_t day_ns = (anchor_day_ns + advanced) % NANOSECONDS_PER_DAY;
+    const int64_t day_ns = modulo(anchor_day_ns + advanced, NANOSECONDS_PER_DAY);
     const int64_t whole_seconds = day_ns / NANOSECONDS_PER_SECOND;
     out->hours = static_cast<uint8_t>(whole_seconds / 3600);
     out->minutes = static_cast<uint8_t>(whole_seconds / 60 % 60);

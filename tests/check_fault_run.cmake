@@ -1,10 +1,13 @@
 # Runs the program whose transform overflows in the timed loop (through EMULATOR, if
 # set) with standard output to a file, and checks the fault report: exit status 1, the
 # overflow named on standard error, and everything printed before it kept, to the byte.
-#   cmake -DPROGRAM=... -DHEAD_FILE=... -DLINE_END=LF [-DEMULATOR=...] -P check_fault_run.cmake
+# With -DANY_KIND=ON any kind of fault will do: an emulator without flags sees only the
+# NaNs and infinities that the overflow left, and which of them remain is its own.
+#   cmake -DPROGRAM=... -DHEAD_FILE=... -DLINE_END=LF [-DEMULATOR=...] [-DANY_KIND=ON] -P check_fault_run.cmake
 get_filename_component(name "${PROGRAM}" NAME_WE)
 string(MAKE_C_IDENTIFIER "${EMULATOR}" emulator_id)
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_${emulator_id}_output.txt")
+separate_arguments(EMULATOR)
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 
@@ -16,6 +19,9 @@ if(LINE_END STREQUAL "CRLF")
 endif()
 if(NOT status STREQUAL "1")
   message(FATAL_ERROR "exit status ${status}, not 1; standard error:\n${err}")
+endif()
+if(ANY_KIND AND err MATCHES "^dravolin: floating point fault: (invalid operation|division by zero|overflow); the run is stopped.\n$")
+  set(report "${err}")
 endif()
 if(NOT err STREQUAL report)
   message(FATAL_ERROR "standard error is not the overflow report:\n${err}")

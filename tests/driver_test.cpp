@@ -1,5 +1,6 @@
 // The run through its real output text, over a scripted outside world.
 #include <cfenv>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/accuracy_check.h"
+#include "driver/finite_check.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
@@ -269,6 +271,9 @@ struct ClockFaultCase {
     const char* name;
     int64_t steady_step_ns;  // clock time per pair
     int64_t cpu_step_ns;     // processor time per pair
+    int64_t wall_day_ns;     // the local time of day at start-up
+    int steady_jump_at;      // the steady read before which the clock jumps; -1 for none
+    int64_t steady_jump_ns;
     int fail_wall_at;        // the failing read of each clock, -1 for none
     int fail_steady_at;
     int fail_cpu_at;
@@ -280,24 +285,35 @@ const char kStalled[] =
     "dravolin: the clock stands still or runs slow: the run used 2 s more processor time than "
     "the clock counted; the run is stopped.";
 
+const int64_t kTen = fake_day_ns(10, 0, 0, 0);
+const char kWentBack[] = "dravolin: cannot read the steady clock: it went back; the run is stopped.";
+
 const ClockFaultCase kClockFaults[] = {
     // A single thread busy all the time uses processor time as fast as real time passes.
-    {"SoundClockFullyBusy", kMillisecond, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
+    {"SoundClockFullyBusy", kMillisecond, kMillisecond, kTen, -1, 0, -1, -1, -1, RUN_STATUS_DONE, ""},
     // Processor time short of clock time: a stopped process, a busy machine.
-    {"SoundClockMostlyWaiting", 50 * kMillisecond, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
+    {"SoundClockMostlyWaiting", 50 * kMillisecond, kMillisecond, kTen, -1, 0, -1, -1, -1, RUN_STATUS_DONE, ""},
     // Processor accounting a tenth ahead stays far within the margin over 5 s.
-    {"ProcessorTimeATenthAhead", 900000, kMillisecond, -1, -1, -1, RUN_STATUS_DONE, ""},
-    {"FrozenClock", 0, kMillisecond, -1, -1, -1, RUN_STATUS_CLOCK_STALLED, kStalled},
-    {"ClockAtAThirdOfRealTime", kMillisecond, 3 * kMillisecond, -1, -1, -1, RUN_STATUS_CLOCK_STALLED,
+    {"ProcessorTimeATenthAhead", 900000, kMillisecond, kTen, -1, 0, -1, -1, -1, RUN_STATUS_DONE, ""},
+    {"FrozenClock", 0, kMillisecond, kTen, -1, 0, -1, -1, -1, RUN_STATUS_CLOCK_STALLED, kStalled},
+    {"ClockAtAThirdOfRealTime", kMillisecond, 3 * kMillisecond, kTen, -1, 0, -1, -1, -1, RUN_STATUS_CLOCK_STALLED,
      kStalled},
-    {"WallClockUnreadable", kMillisecond, kMillisecond, 0, -1, -1, RUN_STATUS_CLOCK_FAILED,
+    {"WallClockUnreadable", kMillisecond, kMillisecond, kTen, -1, 0, 0, -1, -1, RUN_STATUS_CLOCK_FAILED,
      "dravolin: cannot read the local time of day: scripted clock failure; the run is stopped."},
-    {"SteadyClockUnreadableAtStartUp", kMillisecond, kMillisecond, -1, 0, -1, RUN_STATUS_CLOCK_FAILED,
+    {"SteadyClockUnreadableAtStartUp", kMillisecond, kMillisecond, kTen, -1, 0, -1, 0, -1, RUN_STATUS_CLOCK_FAILED,
      "dravolin: cannot read the steady clock: scripted clock failure; the run is stopped."},
-    {"SteadyClockFailsInTheLoop", kMillisecond, kMillisecond, -1, 10, -1, RUN_STATUS_CLOCK_FAILED,
+    {"SteadyClockFailsInTheLoop", kMillisecond, kMillisecond, kTen, -1, 0, -1, 10, -1, RUN_STATUS_CLOCK_FAILED,
      "dravolin: cannot read the steady clock: scripted clock failure; the run is stopped."},
-    {"ProcessorTimeClockUnreadable", kMillisecond, kMillisecond, -1, -1, 0, RUN_STATUS_CLOCK_FAILED,
+    {"ProcessorTimeClockUnreadable", kMillisecond, kMillisecond, kTen, -1, 0, -1, -1, 0, RUN_STATUS_CLOCK_FAILED,
      "dravolin: cannot read the processor time clock: scripted clock failure; the run is stopped."},
+    // Only midnight may take the time of day back; a steady clock that goes back is
+    // broken, not a day boundary, and must not end the loop with a figure.
+    {"SteadyClockGoesBackInTheLoop", kMillisecond, kMillisecond, kTen, 20, -2 * kSecond, -1, -1, -1,
+     RUN_STATUS_CLOCK_FAILED, kWentBack},
+    {"SteadyClockGoesBackJustAfterMidnight", kMillisecond, kMillisecond, 0, 3, -1500 * kMillisecond, -1,
+     -1, -1, RUN_STATUS_CLOCK_FAILED, kWentBack},
+    {"SteadyClockJumpsAheadIsStolenTime", kMillisecond, kMillisecond, kTen, 20, 2 * kSecond, -1, -1, -1,
+     RUN_STATUS_DONE, ""},
 };
 
 void run_with_clocks(const ClockFaultCase& c)
@@ -306,6 +322,9 @@ void run_with_clocks(const ClockFaultCase& c)
     fake_os.echo_errors = true;
     fake_os.steady_step_ns = c.steady_step_ns;
     fake_os.cpu_step_ns = c.cpu_step_ns;
+    fake_os.wall_day_ns = c.wall_day_ns;
+    fake_os.steady_jump_at = c.steady_jump_at;
+    fake_os.steady_jump_ns = c.steady_jump_ns;
     fake_os.fail_wall_at = c.fail_wall_at;
     fake_os.fail_steady_at = c.fail_steady_at;
     fake_os.fail_cpu_at = c.fail_cpu_at;
@@ -347,6 +366,78 @@ TEST_F(Driver, NominalFiveSecondsJustBelowFiveRunsOneMorePair)
     EXPECT_EQ(RUN_STATUS_DONE, dravolin_run());
     EXPECT_EQ(101, iterations);
     EXPECT_NEAR(5.05, elapsed, 1e-9);
+}
+
+// ---- Faults that raise no flag ----------------------------------------------------
+
+// Where nothing raises a flag (valgrind, an emulator), a fault's NaN or infinity is what
+// it leaves. A transform that writes such bits with no arithmetic at all stands in for
+// one: the run must still end through the fault report, before any verdict or figure.
+struct NonFiniteCase {
+    const char* name;
+    int16_t points;      // the phase whose transform leaves the value
+    int call;            // the how-manieth transform of that size
+    uint32_t bits;       // written into a component
+    const char* report;  // on standard error
+};
+
+const char kInvalidReport[] = "dravolin: floating point fault: invalid operation; the run is stopped.";
+const char kOverflowReport[] = "dravolin: floating point fault: overflow; the run is stopped.";
+
+const NonFiniteCase kNonFinites[] = {
+    {"NanInTheAccuracyCheck", ACCURACY_POINTS, 2, 0x7FC00000u, kInvalidReport},
+    {"InfinityInTheAccuracyCheck", ACCURACY_POINTS, 2, 0xFF800000u, kOverflowReport},
+    {"NanInTheTimedLoop", SPEED_POINTS, 6, 0xFFC00001u, kInvalidReport},
+    {"InfinityInTheTimedLoop", SPEED_POINTS, 6, 0x7F800000u, kOverflowReport},
+};
+
+NonFiniteCase non_finite;
+int non_finite_calls;
+
+int16_t poisoning_transform(ComplexSample* x, int16_t n, int16_t direction)
+{
+    if (n == non_finite.points && ++non_finite_calls >= non_finite.call) {
+        std::memcpy(&x[n / 2].im, &non_finite.bits, sizeof non_finite.bits);
+        return FFT_OK;  // no arithmetic on it: nothing raises a flag
+    }
+    return complex_fft(x, n, direction);
+}
+
+void run_leaving(const NonFiniteCase& c)
+{
+    fake_os_reset();
+    fake_os.echo_errors = true;
+    non_finite = c;
+    non_finite_calls = 0;
+    driver_transform = poisoning_transform;
+    std::exit(dravolin_run());
+}
+
+class DriverNonFiniteDeathTest : public Driver, public testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(DriverNonFiniteDeathTest, EndsTheRunAsTheFaultItShows)
+{
+    EXPECT_EXIT(run_leaving(GetParam()), testing::ExitedWithCode(RUN_STATUS_FP_FAULT), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DriverNonFiniteDeathTest, testing::ValuesIn(kNonFinites),
+                         [](const testing::TestParamInfo<NonFiniteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The classification itself: overflow outranks invalid wherever the two are left.
+TEST(NonFiniteValues, AnInfinityAnywhereIsAnOverflow)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float mixed[] = {1.0f, nan, -inf, nan};
+    const float finite[] = {0.0f, -0.0f, std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()};
+    const double wide[] = {1.0, std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_EQ(X87_FLAG_OVERFLOW, nonfinite_floats(mixed, 4));
+    EXPECT_EQ(X87_FLAG_INVALID, nonfinite_floats(mixed, 2));
+    EXPECT_EQ(0u, nonfinite_floats(finite, 4));
+    EXPECT_EQ(X87_FLAG_INVALID, nonfinite_doubles(wide, 2));
+    EXPECT_EQ(0u, nonfinite_doubles(wide, 1));
 }
 
 }  // namespace

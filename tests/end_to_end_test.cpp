@@ -67,25 +67,45 @@ Outcome finish(pid_t child, int err_fd)
     return outcome;
 }
 
+// How a test starts the program, beyond where its output goes.
+struct Launch {
+    std::vector<std::string> environment;  // added variables, "NAME=value"
+    const char* program = DRAVOLIN_PATH;
+    const char* argument = "ignored";  // the production program ignores it
+    bool block_fpe = false;            // SIGFPE blocked, as a parent can hand it down
+    bool file_size_zero = false;       // ulimit -f 0
+    bool errors_to_output = false;     // 2>&1: standard error where standard output goes
+};
+
 // Starts the program with standard output on out_fd (or closed when out_fd is -1) and
-// standard error on a pipe whose read end goes to *err_fd, with environment variables
-// ("NAME=value") added.
-pid_t start(int out_fd, int* err_fd, const std::vector<std::string>& environment = {})
+// standard error on a pipe whose read end goes to *err_fd (or on out_fd too).
+pid_t start(int out_fd, int* err_fd, const Launch& launch = Launch())
 {
     int err_pipe[2];
     if (pipe(err_pipe) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-        for (const std::string& variable : environment) putenv(strdup(variable.c_str()));
+        for (const std::string& variable : launch.environment) putenv(strdup(variable.c_str()));
         const struct rlimit no_core = {0, 0};
         setrlimit(RLIMIT_CORE, &no_core);  // SIGFPE's default action would write one
+        if (launch.file_size_zero) {
+            const struct rlimit no_file = {0, 0};
+            setrlimit(RLIMIT_FSIZE, &no_file);
+        }
+        if (launch.block_fpe) {
+            sigset_t fpe;
+            sigemptyset(&fpe);
+            sigaddset(&fpe, SIGFPE);
+            sigprocmask(SIG_BLOCK, &fpe, nullptr);  // kept across exec
+        }
         dup2(err_pipe[1], STDERR_FILENO);
         if (out_fd >= 0) {
             dup2(out_fd, STDOUT_FILENO);
+            if (launch.errors_to_output) dup2(out_fd, STDERR_FILENO);
         } else {
             close(STDOUT_FILENO);
         }
-        execl(DRAVOLIN_PATH, DRAVOLIN_PATH, "ignored", "arguments", static_cast<char*>(nullptr));
+        execl(launch.program, launch.program, launch.argument, "arguments", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(err_pipe[1]);
@@ -94,14 +114,29 @@ pid_t start(int out_fd, int* err_fd, const std::vector<std::string>& environment
 }
 
 // The program with standard output to a new file at path; -1 when the file cannot be made.
-pid_t start_to_file(const std::string& path, int* err_fd, const std::vector<std::string>& environment = {})
+pid_t start_to_file(const std::string& path, int* err_fd, const Launch& launch = Launch())
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return -1;
-    const pid_t child = start(fd, err_fd, environment);
+    const pid_t child = start(fd, err_fd, launch);
     close(fd);
     return child;
 }
+
+// Variables for a run with a library preloaded: AddressSanitizer's runtime would refuse
+// to start when it is not first.
+std::vector<std::string> preloading(const std::string& library, std::vector<std::string> more = {})
+{
+    more.push_back("LD_PRELOAD=" + library);
+    more.push_back(std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
+                   (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
+    return more;
+}
+
+const char kStalledReport[] =
+    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
+    "than the clock counted; the run is stopped.\n";
+const char kOverflowReport[] = "dravolin: floating point fault: overflow; the run is stopped.\n";
 
 TEST(EndToEnd, RunsAtLeastFiveSecondsAndPrintsTheTexts)
 {
@@ -188,6 +223,7 @@ struct SignalCase {
 
 const SignalCase kSignals[] = {
     {"Terminate", SIGTERM, ""},
+    {"ProcessorTimeLimit", SIGXCPU, ""},
     {"FpeSentFromOutside", SIGFPE,
      "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n"},
 };
@@ -213,27 +249,191 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, testing::ValuesIn(kSignals),
                              return std::string(info.param.name);
                          });
 
-// libfaketime with an absolute date and no advancing: every clock reading is the same.
-TEST(EndToEnd, AFrozenClockEndsTheRun)
+// libfaketime: the date frozen, or the clocks slowed. The figure would be a lie: the
+// run ends as a stalled clock, within a few seconds.
+struct FakeTimeCase {
+    const char* name;
+    const char* faketime;
+};
+
+const FakeTimeCase kFakeTimes[] = {
+    {"FrozenDate", "2026-01-01 23:59:58"},
+    {"Stopped", "+0 x0"},
+    {"AHundredthOfRealTime", "+0 x0.01"},
+};
+
+class EndToEndFakeTime : public testing::TestWithParam<FakeTimeCase> {};
+
+TEST_P(EndToEndFakeTime, EndsAsAStalledClock)
 {
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
-    const std::string path = testing::TempDir() + "dravolin_frozen_clock.txt";
+    const std::string path = testing::TempDir() + "dravolin_faketime_" + GetParam().name + ".txt";
     int err_fd = -1;
-    const std::string asan_options =
-        std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
-        (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "");
-    const pid_t child = start_to_file(path, &err_fd,
-                                      {"LD_PRELOAD=" DRAVOLIN_FAKETIME_LIB, "FAKETIME=2026-01-01 23:59:58",
-                                       asan_options});
+    Launch launch;
+    launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {std::string("FAKETIME=") + GetParam().faketime});
+    const Clock::time_point began = Clock::now();
+    const pid_t child = start_to_file(path, &err_fd, launch);
     ASSERT_GT(child, 0);
     const Outcome outcome = finish(child, err_fd);
     EXPECT_EQ(5, outcome.status);
-    EXPECT_EQ("dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
-              "than the clock counted; the run is stopped.\n",
-              outcome.err);
+    EXPECT_EQ(kStalledReport, outcome.err);
     EXPECT_EQ(kHead, read_file(path));
+    EXPECT_LT(seconds_since(began), 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, EndToEndFakeTime, testing::ValuesIn(kFakeTimes),
+                         [](const testing::TestParamInfo<FakeTimeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A clock at half speed falls behind the run's processor time only as fast as the run
+// gets a processor: half a second a second at best. On a loaded machine it may never
+// fall 2 s behind, so CTest runs this case alone (DRAVOLIN_RUN_SERIAL_CASES=1).
+TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
+{
+    if (std::getenv("DRAVOLIN_RUN_SERIAL_CASES") == nullptr) GTEST_SKIP() << "run alone by its own CTest entry";
+    if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
+        GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
+    }
+    const std::string path = testing::TempDir() + "dravolin_faketime_half.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {"FAKETIME=+0 x0.5"});
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(5, outcome.status);
+    EXPECT_EQ(kStalledReport, outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
+}
+
+// Tricks from inside the process: a steady clock that steps back once in the timed loop
+// is a failed clock, not midnight; a thread of a preloaded library spinning beside a
+// sound clock is not the run's processor time.
+TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
+{
+    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
+    const std::string path = testing::TempDir() + "dravolin_step_back.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_STEP_BACK_MS=1000"});
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(4, outcome.status);
+    EXPECT_EQ("dravolin: cannot read the steady clock: it went back; the run is stopped.\n", outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
+}
+
+TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
+{
+    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
+    const std::string path = testing::TempDir() + "dravolin_spinning_thread.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_SPIN=1"});
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(0, outcome.status);
+    EXPECT_EQ("", outcome.err);
+    const std::string text = read_file(path);
+    ASSERT_EQ(kHead, text.substr(0, kHead.size()));
+    EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
+}
+
+// timeout(1) sends its SIGTERM to the program and at once to its process group: two
+// signals within microseconds, one request, and the output must be kept. (The death
+// tests of the stop requests raise the two signals at the same moment of the run.)
+TEST(EndToEnd, UnderTimeoutTheOutputIsKept)
+{
+    if (access("/usr/bin/timeout", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/timeout";
+    const std::string path = testing::TempDir() + "dravolin_timeout.txt";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string command = "/usr/bin/timeout 0.5 " DRAVOLIN_PATH " > " + path;
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 124) << "status " << status;
+        EXPECT_EQ(kHead, read_file(path)) << "attempt " << attempt;
+    }
+}
+
+// A run stuck in a write to a pipe that nobody reads still ends on a second signal, once
+// the first has gone unanswered for a second.
+TEST(EndToEnd, ASecondSignalEndsARunStuckInAWrite)
+{
+    int out_pipe[2];
+    ASSERT_EQ(0, pipe(out_pipe));
+    fcntl(out_pipe[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (write(out_pipe[1], filler.data(), filler.size()) > 0) {
+    }
+    fcntl(out_pipe[1], F_SETFL, 0);  // full; the program's writes block
+    int err_fd = -1;
+    const pid_t child = start(out_pipe[1], &err_fd);
+    ASSERT_GT(child, 0);
+    close(out_pipe[1]);
+    usleep(700 * 1000);
+    kill(child, SIGTERM);  // the stop point's flush blocks
+    usleep(300 * 1000);
+    kill(child, SIGTERM);  // too soon: the same request
+    usleep(300 * 1000);
+    EXPECT_EQ(0, waitpid(child, nullptr, WNOHANG)) << "ended before the request went unanswered";
+    usleep(700 * 1000);
+    const Clock::time_point insisted = Clock::now();
+    kill(child, SIGTERM);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_LT(seconds_since(insisted), 2.0);
+    EXPECT_EQ(SIGTERM, outcome.signal_number) << "exit status " << outcome.status;
+    close(out_pipe[0]);
+}
+
+// A fault with SIGFPE blocked by the parent is still trapped and reported.
+TEST(EndToEnd, AFaultIsReportedWithSigfpeBlockedByTheParent)
+{
+    const std::string path = testing::TempDir() + "dravolin_fpe_blocked.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.program = DRAVOLIN_FAULT_RUN_PATH;
+    launch.block_fpe = true;
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(1, outcome.status) << "signal " << outcome.signal_number;
+    EXPECT_EQ(kOverflowReport, outcome.err);
+    EXPECT_EQ(kHead, read_file(path));
+}
+
+// With both outputs in one file, a fault during the accuracy check leaves its
+// announcement open: the report starts a line of its own, after standard output's bytes.
+TEST(EndToEnd, AReportAfterAnOpenLineStartsALineOfItsOwn)
+{
+    const std::string path = testing::TempDir() + "dravolin_report_line.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.program = DRAVOLIN_FAULT_RUN_PATH;
+    launch.argument = "accuracy";
+    launch.errors_to_output = true;
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_EQ(kBanner + kAnnouncement + "\n" + kOverflowReport, read_file(path));
+}
+
+// A file-size limit is a full disk: the run says so and fails, with nothing lost quietly.
+TEST(EndToEnd, AFileSizeLimitIsAFailedWrite)
+{
+    const std::string path = testing::TempDir() + "dravolin_file_size.txt";
+    int err_fd = -1;
+    Launch launch;
+    launch.file_size_zero = true;
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    ASSERT_GT(child, 0);
+    const Outcome outcome = finish(child, err_fd);
+    EXPECT_EQ(3, outcome.status) << "signal " << outcome.signal_number;
+    EXPECT_EQ("dravolin: cannot write standard output: File too large\n", outcome.err);
 }
 
 struct FailureCase {

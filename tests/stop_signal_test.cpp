@@ -25,6 +25,7 @@ struct StopCase {
     int signal_number;
     int16_t points;  // the transform size during which it comes: the check or the loop
     int calls;       // the how-manieth transform of that size raises it
+    int times;       // how many times, at once (timeout(1) sends two)
     const std::string* kept;  // the file's whole content afterwards
     const char* report;       // on standard error
 };
@@ -34,12 +35,15 @@ const char kOutsideFpe[] =
     "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred";
 
 const StopCase kStops[] = {
-    {"InterruptInTheTimedLoop", SIGINT, SPEED_POINTS, 5, &kHead, ""},
-    {"TerminateInTheTimedLoop", SIGTERM, SPEED_POINTS, 5, &kHead, ""},
-    {"HangUpInTheTimedLoop", SIGHUP, SPEED_POINTS, 5, &kHead, ""},
-    {"OutsideFpeInTheTimedLoop", SIGFPE, SPEED_POINTS, 5, &kHead, kOutsideFpe},
-    {"InterruptInTheAccuracyCheck", SIGINT, ACCURACY_POINTS, 1, &kUpToTheVerdict, ""},
-    {"OutsideFpeInTheAccuracyCheck", SIGFPE, ACCURACY_POINTS, 1, &kUpToTheVerdict, kOutsideFpe},
+    {"InterruptInTheTimedLoop", SIGINT, SPEED_POINTS, 5, 1, &kHead, ""},
+    {"TerminateInTheTimedLoop", SIGTERM, SPEED_POINTS, 5, 1, &kHead, ""},
+    {"TerminateTwiceAtOnceInTheTimedLoop", SIGTERM, SPEED_POINTS, 5, 2, &kHead, ""},
+    {"HangUpInTheTimedLoop", SIGHUP, SPEED_POINTS, 5, 1, &kHead, ""},
+    {"ProcessorTimeLimitInTheTimedLoop", SIGXCPU, SPEED_POINTS, 5, 1, &kHead, ""},
+    {"OutsideFpeInTheTimedLoop", SIGFPE, SPEED_POINTS, 5, 1, &kHead, kOutsideFpe},
+    {"InterruptInTheAccuracyCheck", SIGINT, ACCURACY_POINTS, 1, 1, &kUpToTheVerdict, ""},
+    {"InterruptTwiceAtOnceInTheAccuracyCheck", SIGINT, ACCURACY_POINTS, 1, 2, &kUpToTheVerdict, ""},
+    {"OutsideFpeInTheAccuracyCheck", SIGFPE, ACCURACY_POINTS, 1, 1, &kUpToTheVerdict, kOutsideFpe},
 };
 
 StopCase current;
@@ -48,7 +52,9 @@ std::string output_path;
 
 int16_t signalling_transform(ComplexSample* x, int16_t n, int16_t direction)
 {
-    if (n == current.points && ++calls_seen == current.calls) std::raise(current.signal_number);
+    if (n == current.points && ++calls_seen == current.calls) {
+        for (int i = 0; i < current.times; ++i) std::raise(current.signal_number);
+    }
     return complex_fft(x, n, direction);
 }
 

@@ -19,6 +19,7 @@ void fake_os_reset()
     fake_os.wall_day_ns = fake_day_ns(10, 0, 0, 0);
     fake_os.steady_ns = 1000000000000LL;
     fake_os.steady_step_ns = 50000000LL;
+    fake_os.steady_jump_at = -1;
     fake_os.fail_wall_at = -1;
     fake_os.fail_steady_at = -1;
     fake_os.fail_cpu_at = -1;
@@ -92,6 +93,7 @@ bool os_local_day_nanoseconds(int64_t* out)
 
 bool os_steady_nanoseconds(int64_t* out)
 {
+    if (fake_os.steady_reads == fake_os.steady_jump_at) fake_os.steady_ns += fake_os.steady_jump_ns;
     if (fake_os.steady_reads++ == fake_os.fail_steady_at) return false;
     fake_os.delivered_at_steady_read.push_back(fake_os.delivered.size());
     *out = fake_os.steady_ns;

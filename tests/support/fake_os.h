@@ -32,6 +32,8 @@ struct FakeOs {
     int64_t wall_jump_ns;
     int64_t steady_ns;
     int64_t steady_step_ns;
+    int64_t steady_jump_ns;  // added once, before the read steady_jump_at (0-based; -1 never)
+    int steady_jump_at;
     int64_t cpu_ns;
     int64_t cpu_step_ns;
     int wall_reads;
