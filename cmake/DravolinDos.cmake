@@ -131,6 +131,12 @@ endif()
 set(DRAVOLIN_DOS_TESTS ${PROJECT_SOURCE_DIR}/tests)
 dravolin_dos_instance(dravolin_fault_run software ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
 dravolin_dos_executable(tests/FAULTRUN.EXE dravolin_fault_run)
+if(NOT DRAVOLIN_SOFT_X87)
+  # The same on the x87 path, which DOSBox's FPU runs with no flag raised: only the
+  # check of the values the run keeps can stop it there.
+  dravolin_dos_instance(dravolin_fault_run_x87 x87 ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
+  dravolin_dos_executable(tests/FAULTX87.EXE dravolin_fault_run_x87 dravolin_fault_run)
+endif()
 dravolin_dos_instance(dravolin_screen_text software ${DRAVOLIN_DOS_TESTS}/dos/screen_text.cpp)
 dravolin_dos_executable(tests/SCREEN.EXE dravolin_screen_text)
 
@@ -150,6 +156,25 @@ if(DRAVOLIN_DOSBOX)
            COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE
                    -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
+  # A fault in the accuracy check's first transform: the banner and the open announcement
+  # before the report.
+  file(READ ${DRAVOLIN_DOS_TESTS}/expected_run_head.txt head)
+  string(FIND "${head}" "Testing floating point instruction accuracy ..." announcement)
+  string(SUBSTRING "${head}" 0 ${announcement} head)
+  file(WRITE ${PROJECT_BINARY_DIR}/tests/expected_accuracy_fault_head.txt
+       "${head}Testing floating point instruction accuracy ...")
+  add_test(NAME dos_fault_run_in_accuracy_check
+           COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}"
+                   "-DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE;accuracy"
+                   -DHEAD_FILE=${PROJECT_BINARY_DIR}/tests/expected_accuracy_fault_head.txt -DLINE_END=CRLF
+                   -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
+  if(NOT DRAVOLIN_SOFT_X87)
+    add_test(NAME dos_fault_run_x87_path
+             COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}"
+                     -DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTX87.EXE
+                     -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt -DLINE_END=CRLF -DANY_KIND=ON
+                     -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
+  endif()
 endif()
 
 # The MZ writer's header, and its refusal of code or data over 64 KB.

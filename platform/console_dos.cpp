@@ -16,6 +16,9 @@ constexpr size_t BUFFER_BYTES = 512;
 char buffer[BUFFER_BYTES];
 size_t buffered;
 const char* last_error = "write error";
+// Standard output's last line has no line end yet ("Testing ... accuracy ..." waits for
+// its verdict).
+bool stdout_line_open;
 
 // Writes length bytes to handle as they are. False when DOS refuses or writes fewer
 // (a full disk).
@@ -65,6 +68,7 @@ bool platform_stdout_is_char_device()
 
 bool platform_console_write(const char* text, size_t length)
 {
+    if (length > 0) stdout_line_open = text[length - 1] != '\n';
     for (size_t i = 0; i < length; ++i) {
         if (buffered + 2 > BUFFER_BYTES && !platform_console_flush()) return false;
         if (text[i] == '\n') buffer[buffered++] = '\r';
@@ -85,8 +89,26 @@ const char* platform_console_error()
     return last_error;
 }
 
+namespace {
+
+// Both handles are the console (IOCTL bit 7 a device, bit 1 the console's output): what
+// one writes lands on the other's line. DOS's shell cannot send standard error elsewhere.
+bool stderr_shares_stdout()
+{
+    constexpr uint16_t CONSOLE_OUTPUT = 0x82;
+    uint16_t out, err;
+    return device_information(STANDARD_OUTPUT, &out) && device_information(STANDARD_ERROR, &err) &&
+           (out & CONSOLE_OUTPUT) == CONSOLE_OUTPUT && (err & CONSOLE_OUTPUT) == CONSOLE_OUTPUT;
+}
+
+}  // namespace
+
 void platform_error_write(const char* text)
 {
+    // A report that would go on the end of an announcement starts a line of its own; the
+    // line end goes to standard error, and standard output's bytes stay as they are.
+    if (stdout_line_open && stderr_shares_stdout()) write_handle(STANDARD_ERROR, "\r\n", 2);
+    stdout_line_open = false;
     // Unbuffered: each line, then its CR LF, as it comes.
     const char* start = text;
     for (const char* p = text;; ++p) {

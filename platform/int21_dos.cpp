@@ -57,6 +57,20 @@ uint16_t dos_code_segment()
     return segment;
 }
 
+uint8_t dos_peek(uint16_t segment, uint16_t offset)
+{
+    uint8_t value;
+    __asm__ volatile(
+        "pushw %%es\n"
+        "movw %w1, %%es\n"
+        "movb %%es:(%2), %0\n"
+        "popw %%es\n"
+        : "=q"(value)
+        : "r"(segment), "r"(static_cast<uint32_t>(offset))
+        : "memory");
+    return value;
+}
+
 DosRegisters dos_registers(uint8_t ah)
 {
     DosRegisters r = {};

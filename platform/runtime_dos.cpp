@@ -120,6 +120,12 @@ int memcmp(const void* a, const void* b, size_t count)
     return 0;
 }
 
+int strcmp(const char* a, const char* b)
+{
+    for (; *a != '\0' && *a == *b; ++a, ++b) {}
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
 size_t strlen(const char* text)
 {
     size_t length = 0;

@@ -12,8 +12,8 @@
 // computes on the x87 unit, the other on the software x87 and contains no x87
 // instruction. A program built without the first (the software x87 forced, or a test
 // program of that path) has no x87 instance at all, and then never probes for a unit.
-extern "C" int dravolin_main_software();
-extern "C" int dravolin_main_x87() __attribute__((weak));
+extern "C" int dravolin_main_software(int argc, char** argv);
+extern "C" int dravolin_main_x87(int argc, char** argv) __attribute__((weak));
 
 extern "C" void (*dos_init_array_start[])();
 extern "C" void (*dos_init_array_end[])();
@@ -128,6 +128,31 @@ bool x87_present()
     return (control & 0x103F) == 0x003F;
 }
 
+// The command line as main's arguments: the words of the command tail (at offset 80h of
+// the program segment prefix, its length first), after a name for the program. The
+// program ignores them; a test program reads them.
+constexpr uint16_t COMMAND_TAIL = 0x80;
+constexpr int MAX_ARGUMENTS = 8;
+char command_line[128];
+char program_name[] = "DRAVOLIN";
+char* arguments[MAX_ARGUMENTS + 2] = {program_name};
+
+int split_command_line()
+{
+    const unsigned length = dos_peek(dos_psp_segment, COMMAND_TAIL);
+    int count = 1;
+    bool in_word = false;
+    for (unsigned i = 0; i < length && i + 1 < sizeof command_line; ++i) {
+        const char c = static_cast<char>(dos_peek(dos_psp_segment, static_cast<uint16_t>(COMMAND_TAIL + 1 + i)));
+        const bool blank = c == ' ' || c == '\t' || c == '\r';
+        command_line[i] = blank ? '\0' : c;
+        if (!blank && !in_word && count <= MAX_ARGUMENTS) arguments[count++] = &command_line[i];
+        in_word = !blank;
+    }
+    arguments[count] = nullptr;
+    return count;
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main()
@@ -137,5 +162,6 @@ extern "C" [[noreturn]] void dos_main()
     }
     shrink_to_program();
     dos_uses_x87 = dravolin_main_x87 != nullptr && x87_present();
-    dos_exit(dos_uses_x87 ? dravolin_main_x87() : dravolin_main_software());
+    const int count = split_command_line();
+    dos_exit(dos_uses_x87 ? dravolin_main_x87(count, arguments) : dravolin_main_software(count, arguments));
 }

@@ -41,6 +41,9 @@ inline bool dos_failed(const DosRegisters& r)
 uint16_t dos_data_segment();
 uint16_t dos_code_segment();
 
+// The byte at segment:offset, outside the data segment.
+uint8_t dos_peek(uint16_t segment, uint16_t offset);
+
 // The segment of the program segment prefix, and the paragraphs from it to the top of
 // the stack: the memory the program keeps when it gives the rest back to DOS.
 extern uint16_t dos_psp_segment;
