@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <io.h>
 
+#include "format/format.h"
 #include "internal/os_clock.h"
 #include "internal/os_console.h"
 #include "platform/platform.h"
@@ -88,7 +89,9 @@ const char* os_clock_error()
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                         clock_error_code, 0, text, sizeof text, nullptr);
     if (length == 0) {
-        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(clock_error_code));
+        FormatText message = format_start(text, sizeof text);
+        format_append(&message, "error ");
+        format_append_unsigned(&message, clock_error_code, 0);
         return text;
     }
     for (DWORD end = length; end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == '.'); --end) {

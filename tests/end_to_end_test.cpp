@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/expected_texts.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST(EndToEnd, OnATerminalTheSpeedAnnouncementComesSecondsBeforeTheResult)
 
 TEST(EndToEnd, ToAFileTheTextArrivesAtTheEnd)
 {
-    const std::string path = testing::TempDir() + "dravolin_to_file.txt";
+    const std::string path = temp_path("to_file.txt");
     int err_fd = -1;
     const pid_t child = start_to_file(path, &err_fd);
     ASSERT_GT(child, 0);
@@ -232,7 +233,7 @@ class EndToEndSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndToEndSignal, KeepsThePrintedTextAndEndsByTheSignal)
 {
-    const std::string path = testing::TempDir() + "dravolin_signal_" + GetParam().name + ".txt";
+    const std::string path = temp_path(std::string("signal_") + GetParam().name + ".txt");
     int err_fd = -1;
     const pid_t child = start_to_file(path, &err_fd);
     ASSERT_GT(child, 0);
@@ -269,7 +270,7 @@ TEST_P(EndToEndFakeTime, EndsAsAStalledClock)
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
-    const std::string path = testing::TempDir() + "dravolin_faketime_" + GetParam().name + ".txt";
+    const std::string path = temp_path(std::string("faketime_") + GetParam().name + ".txt");
     int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {std::string("FAKETIME=") + GetParam().faketime});
@@ -297,7 +298,7 @@ TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
-    const std::string path = testing::TempDir() + "dravolin_faketime_half.txt";
+    const std::string path = temp_path("faketime_half.txt");
     int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {"FAKETIME=+0 x0.5"});
@@ -315,7 +316,7 @@ TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
 TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 {
     if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
-    const std::string path = testing::TempDir() + "dravolin_step_back.txt";
+    const std::string path = temp_path("step_back.txt");
     int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_STEP_BACK_MS=1000"});
@@ -330,7 +331,7 @@ TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 {
     if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
-    const std::string path = testing::TempDir() + "dravolin_spinning_thread.txt";
+    const std::string path = temp_path("spinning_thread.txt");
     int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_SPIN=1"});
@@ -350,7 +351,7 @@ TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 TEST(EndToEnd, UnderTimeoutTheOutputIsKept)
 {
     if (access("/usr/bin/timeout", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/timeout";
-    const std::string path = testing::TempDir() + "dravolin_timeout.txt";
+    const std::string path = temp_path("timeout.txt");
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::string command = "/usr/bin/timeout 0.5 " DRAVOLIN_PATH " > " + path;
         const int status = std::system(command.c_str());
@@ -392,7 +393,7 @@ TEST(EndToEnd, ASecondSignalEndsARunStuckInAWrite)
 // A fault with SIGFPE blocked by the parent is still trapped and reported.
 TEST(EndToEnd, AFaultIsReportedWithSigfpeBlockedByTheParent)
 {
-    const std::string path = testing::TempDir() + "dravolin_fpe_blocked.txt";
+    const std::string path = temp_path("fpe_blocked.txt");
     int err_fd = -1;
     Launch launch;
     launch.program = DRAVOLIN_FAULT_RUN_PATH;
@@ -409,7 +410,7 @@ TEST(EndToEnd, AFaultIsReportedWithSigfpeBlockedByTheParent)
 // announcement open: the report starts a line of its own, after standard output's bytes.
 TEST(EndToEnd, AReportAfterAnOpenLineStartsALineOfItsOwn)
 {
-    const std::string path = testing::TempDir() + "dravolin_report_line.txt";
+    const std::string path = temp_path("report_line.txt");
     int err_fd = -1;
     Launch launch;
     launch.program = DRAVOLIN_FAULT_RUN_PATH;
@@ -425,7 +426,7 @@ TEST(EndToEnd, AReportAfterAnOpenLineStartsALineOfItsOwn)
 // A file-size limit is a full disk: the run says so and fails, with nothing lost quietly.
 TEST(EndToEnd, AFileSizeLimitIsAFailedWrite)
 {
-    const std::string path = testing::TempDir() + "dravolin_file_size.txt";
+    const std::string path = temp_path("file_size.txt");
     int err_fd = -1;
     Launch launch;
     launch.file_size_zero = true;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/format_exponent.h"
+#include "format/format.h"
 #include "driver/messages.h"
 
 namespace {

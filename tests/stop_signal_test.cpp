@@ -17,6 +17,7 @@
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/temp_path.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ class StopSignalDeathTest : public testing::TestWithParam<StopCase> {};
 TEST_P(StopSignalDeathTest, KeepsWhatWasPrintedAndEndsByTheSignal)
 {
     current = GetParam();
-    output_path = testing::TempDir() + "dravolin_stop_" + current.name + ".txt";
+    output_path = temp_path(std::string("stop_") + current.name + ".txt");
     std::remove(output_path.c_str());
     EXPECT_EXIT(run_to_file(), testing::KilledBySignal(current.signal_number), current.report);
     EXPECT_EQ(*current.kept, read_file(output_path));
