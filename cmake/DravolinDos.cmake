@@ -90,6 +90,9 @@ function(dravolin_dos_instance name path)
             $<TARGET_OBJECTS:dravolin_dos_core_${path}>
     COMMENT "Combining the ${path} instance ${name}"
     COMMAND_EXPAND_LISTS VERBATIM)
+  # One target runs the command, which executables of several instances wait for: two
+  # of them running it at once would write the same files.
+  add_custom_target(${name} DEPENDS ${object})
 endfunction()
 
 # dravolin_dos_executable(<[dir/]FILE.EXE> <instance>...): the instances and the port
@@ -106,6 +109,7 @@ function(dravolin_dos_executable exe)
   set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
   add_executable(${elf} ${objects})
   target_link_libraries(${elf} PRIVATE dravolin_platform_dos)
+  add_dependencies(${elf} ${ARGN})
   target_link_options(${elf} PRIVATE -Wl,-T,${DRAVOLIN_DOS_LINKER_SCRIPT} -Wl,--gc-sections -Wl,-u,dos_start
                       -Wl,--build-id=none)
   set_target_properties(${elf} PROPERTIES LINKER_LANGUAGE CXX LINK_DEPENDS ${DRAVOLIN_DOS_LINKER_SCRIPT})
