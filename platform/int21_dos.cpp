@@ -81,9 +81,9 @@ DosRegisters dos_registers(uint8_t ah)
 
 namespace {
 
-// INT 23h (Ctrl+C), INT 1Bh (Ctrl+Break) and INT 75h (the coprocessor's IRQ 13): room
-// for every vector hooked.
-constexpr unsigned MAX_HOOKED = 4;
+// INT 24h (critical errors), INT 23h (Ctrl+C), INT 1Bh (Ctrl+Break) and INT 75h (the
+// coprocessor's IRQ 13), with room to spare.
+constexpr unsigned MAX_HOOKED = 6;
 
 struct SavedVector {
     uint8_t number;

@@ -89,6 +89,20 @@ __asm__(
 
 static_assert(RUN_STATUS_NEEDS_386 == 6, "the start-up's check ends with status 6");
 
+// The critical-error handler (INT 24h): every such error fails the system call that met
+// it (AL = 3, DOS 3.0 and later), which the program then reports as its own failure,
+// instead of DOS's "Abort, Retry, Fail?", whose Abort would end the program without
+// restoring the vectors it hooked.
+extern "C" void dos_critical_error_handler();
+__asm__(
+    ".section .text.dos_critical_error_handler,\"ax\",@progbits\n"
+    ".code16\n"
+    ".globl dos_critical_error_handler\n"
+    "dos_critical_error_handler:\n"
+    "    movb $3, %al\n"
+    "    iret\n"
+    ".code16gcc\n");
+
 uint16_t dos_psp_segment;
 bool dos_uses_x87;
 
@@ -161,6 +175,7 @@ extern "C" [[noreturn]] void dos_main()
         (*constructor)();
     }
     shrink_to_program();
+    dos_hook_vector(0x24, dos_critical_error_handler);
     dos_uses_x87 = dravolin_main_x87 != nullptr && x87_present();
     const int count = split_command_line();
     dos_exit(dos_uses_x87 ? dravolin_main_x87(count, arguments) : dravolin_main_software(count, arguments));
