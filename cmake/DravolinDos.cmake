@@ -131,8 +131,8 @@ endif()
 
 # Test programs of the software path, which DOSBox computes exactly (its FPU computes in
 # double precision and raises no exception): the program whose transform overflows in
-# the timed loop, and the screen reader that shows what a program wrote to standard
-# error.
+# the timed loop, the one that asks to stop there as Ctrl+C and Ctrl+Break do, and the
+# screen reader that shows what a program wrote to standard error.
 set(DRAVOLIN_DOS_TESTS ${PROJECT_SOURCE_DIR}/tests)
 dravolin_dos_instance(dravolin_fault_run software ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
 dravolin_dos_executable(tests/FAULTRUN.EXE dravolin_fault_run)
@@ -142,6 +142,8 @@ if(NOT DRAVOLIN_SOFT_X87)
   dravolin_dos_instance(dravolin_fault_run_x87 x87 ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
   dravolin_dos_executable(tests/FAULTX87.EXE dravolin_fault_run_x87 dravolin_fault_run)
 endif()
+dravolin_dos_instance(dravolin_stop_run software ${DRAVOLIN_DOS_TESTS}/dos/stop_run.cpp)
+dravolin_dos_executable(tests/STOPRUN.EXE dravolin_stop_run)
 dravolin_dos_instance(dravolin_screen_text software ${DRAVOLIN_DOS_TESTS}/dos/screen_text.cpp)
 dravolin_dos_executable(tests/SCREEN.EXE dravolin_screen_text)
 
@@ -173,6 +175,12 @@ if(DRAVOLIN_DOSBOX)
                    "-DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE;accuracy"
                    -DHEAD_FILE=${PROJECT_BINARY_DIR}/tests/expected_accuracy_fault_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
+  foreach(how ctrl-c ctrl-break)
+    add_test(NAME dos_stop_by_${how}
+             COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/STOPRUN.EXE
+                     -DHOW=${how} -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt
+                     -P ${DRAVOLIN_DOS_TESTS}/dos/check_stop_run.cmake)
+  endforeach()
   if(NOT DRAVOLIN_SOFT_X87)
     add_test(NAME dos_fault_run_x87_path
              COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}"

@@ -6,8 +6,9 @@
 // moment. Both handlers only note the request and return with IRET, so that DOS or the
 // interrupted code goes on; the run acts at its next stop point, where it flushes its
 // output and ends with RUN_STATUS_STOPPED, every hooked vector restored. A run whose
-// output goes to a file makes no console call for seconds, so each stop point asks DOS
-// for the console's input status (AH=0Bh), which is where DOS sees a Ctrl+C typed since.
+// output goes to a file makes no console call for seconds, so each stop point also looks
+// at the keyboard's buffer itself (INT 16h) and takes a Ctrl+C waiting at its head: DOS's
+// own look at it, in the console calls, is not made by every DOS (DOSBox's is not).
 #include "internal/dos.h"
 #include "platform/platform.h"
 
@@ -39,10 +40,36 @@ void platform_stop_requests_open()
     dos_hook_vector(CTRL_BREAK_VECTOR, dos_ctrl_c_handler);
 }
 
+namespace {
+
+constexpr uint8_t CTRL_C = 0x03;
+
+// True when the next keystroke in the BIOS's buffer is Ctrl+C, which is then taken from
+// it; any other keystroke stays where it is.
+bool ctrl_c_typed()
+{
+    uint16_t key;
+    uint8_t empty;
+    __asm__ volatile("movb $0x01, %%ah\n"  // the next keystroke, left in the buffer
+                     "int $0x16\n"
+                     "setz %1\n"
+                     : "=a"(key), "=q"(empty)
+                     :
+                     : "cc", "memory");
+    if (empty || (key & 0xFF) != CTRL_C) return false;
+    __asm__ volatile("movb $0x00, %%ah\n"  // taken
+                     "int $0x16\n"
+                     : "=a"(key)
+                     :
+                     : "cc", "memory");
+    return true;
+}
+
+}  // namespace
+
 void platform_stop_point()
 {
-    DosRegisters r = dos_registers(0x0B);
-    dos_int21(&r);
+    if (ctrl_c_typed()) dos_stop_requested = 1;
     if (!dos_stop_requested) return;
     platform_console_flush();
     dos_exit(RUN_STATUS_STOPPED);
