@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-DOSBOX_SECONDS = 600
+DOSBOX_SECONDS = 300  # a hung program ends the run here
 
 
 def batch_file(program, arguments, screen):
@@ -56,9 +56,12 @@ def main():
             f.write("[cpu]\ncore=dynamic\ncycles=max\n"
                     f"[autoexec]\nmount c \"{drive}\"\nc:\ncall RUN.BAT\nexit\n")
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        subprocess.run([dosbox, "-conf", config], env=environment, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DOSBOX_SECONDS,
-                       check=False)
+        try:
+            subprocess.run([dosbox, "-conf", config], env=environment, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DOSBOX_SECONDS,
+                           check=False)
+        except subprocess.TimeoutExpired:
+            sys.exit(f"run_in_dosbox: {name} did not end within {DOSBOX_SECONDS} s")
         try:
             with open(os.path.join(drive, "RC.TXT")) as f:
                 status = int(f.read().split()[0])
