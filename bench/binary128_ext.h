@@ -1,6 +1,7 @@
 // The ext_ functions of extended/extended.h for IEEE binary128, so that the kernel template
-// can be timed over it: __float128 with libquadmath on x86, long double where that is
-// binary128 already (aarch64 Linux). Benchmark use only: nothing checks these bits.
+// can be timed over it: long double where that is binary128 already (aarch64, s390x and
+// riscv64 Linux), else __float128 with libquadmath (x86; ppc64le, whose long double is
+// IBM's double-double). Benchmark use, and its own test of the bit-level functions.
 #pragma once
 
 #include <cfloat>
@@ -35,12 +36,27 @@ template <> inline Binary128 ext_from_int<Binary128>(int64_t value)
 {
     return static_cast<Binary128>(value);
 }
+// A binary128 value is two 64-bit halves, and which one memory holds first is the
+// target's byte order: the high half (sign, exponent, top of the significand) comes
+// second on a little-endian target, first on a big-endian one (s390x). Found from 1.0,
+// whose low half is all zero; the compiler folds it to a constant.
+inline int binary128_high_half()
+{
+    static_assert(sizeof(Binary128) == 16, "binary128 is 16 bytes");
+    const Binary128 one = 1;
+    uint64_t halves[2];
+    std::memcpy(halves, &one, sizeof halves);
+    return halves[0] == 0 ? 1 : 0;
+}
+
 // Pi rounded to binary128, from its bits (4000 921f b544 42d1 8469 898c c517 01b8): no
 // literal suffix that every compiler accepts in standard mode gives all 113 bits.
 template <> inline Binary128 ext_pi<Binary128>()
 {
-    static_assert(sizeof(Binary128) == 16, "binary128 is 16 bytes");
-    const uint64_t halves[2] = {0x8469898cc51701b8u, 0x4000921fb54442d1u};  // low, high
+    const int high = binary128_high_half();
+    uint64_t halves[2];
+    halves[high] = 0x4000921fb54442d1u;
+    halves[1 - high] = 0x8469898cc51701b8u;
     Binary128 pi;
     std::memcpy(&pi, halves, sizeof pi);
     return pi;
@@ -53,7 +69,7 @@ inline Binary128 ext_abs(Binary128 value)
 {
     uint64_t halves[2];
     std::memcpy(halves, &value, sizeof halves);
-    halves[1] &= ~(uint64_t{1} << 63);  // the sign, top bit of the high half
+    halves[binary128_high_half()] &= ~(uint64_t{1} << 63);  // the sign, top bit of the high half
     std::memcpy(&value, halves, sizeof value);
     return value;
 }

@@ -1,7 +1,7 @@
 // Floating-point control for Linux targets other than x86, through <fenv.h>. Trapping is
-// optional there (aarch64 hardware rarely has it, and qemu has none), so the checkpoints
-// read the sticky flags as well: where the traps are missing, or enabled but not
-// delivered, a fault still ends the run at the same points.
+// optional there (aarch64 hardware rarely has it, RISC-V never, and qemu has none), so
+// the checkpoints read the sticky flags as well: where the traps are missing, or enabled
+// but not delivered, a fault still ends the run at the same points.
 #include <fenv.h>
 
 #include "internal/fault_report.h"

@@ -134,6 +134,19 @@ std::vector<std::string> preloading(const std::string& library, std::vector<std:
     return more;
 }
 
+// Runs the program to the end with standard output to a file of its own; *text is what
+// the file holds afterwards.
+Outcome run_to_file(const std::string& name, const Launch& launch, std::string* text)
+{
+    const std::string path = temp_path(name);
+    int err_fd = -1;
+    const pid_t child = start_to_file(path, &err_fd, launch);
+    if (child <= 0) return Outcome{-1, "the program could not be started", 0};
+    const Outcome outcome = finish(child, err_fd);
+    *text = read_file(path);
+    return outcome;
+}
+
 const char kStalledReport[] =
     "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
     "than the clock counted; the run is stopped.\n";
@@ -270,17 +283,14 @@ TEST_P(EndToEndFakeTime, EndsAsAStalledClock)
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
-    const std::string path = temp_path(std::string("faketime_") + GetParam().name + ".txt");
-    int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {std::string("FAKETIME=") + GetParam().faketime});
     const Clock::time_point began = Clock::now();
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file(std::string("faketime_") + GetParam().name + ".txt", launch, &text);
     EXPECT_EQ(5, outcome.status);
     EXPECT_EQ(kStalledReport, outcome.err);
-    EXPECT_EQ(kHead, read_file(path));
+    EXPECT_EQ(kHead, text);
     EXPECT_LT(seconds_since(began), 30.0);
 }
 
@@ -298,16 +308,13 @@ TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
-    const std::string path = temp_path("faketime_half.txt");
-    int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {"FAKETIME=+0 x0.5"});
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("faketime_half.txt", launch, &text);
     EXPECT_EQ(5, outcome.status);
     EXPECT_EQ(kStalledReport, outcome.err);
-    EXPECT_EQ(kHead, read_file(path));
+    EXPECT_EQ(kHead, text);
 }
 
 // Tricks from inside the process: a steady clock that steps back once in the timed loop
@@ -316,31 +323,24 @@ TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
 TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 {
     if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
-    const std::string path = temp_path("step_back.txt");
-    int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_STEP_BACK_MS=1000"});
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("step_back.txt", launch, &text);
     EXPECT_EQ(4, outcome.status);
     EXPECT_EQ("dravolin: cannot read the steady clock: it went back; the run is stopped.\n", outcome.err);
-    EXPECT_EQ(kHead, read_file(path));
+    EXPECT_EQ(kHead, text);
 }
 
 TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 {
     if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
-    const std::string path = temp_path("spinning_thread.txt");
-    int err_fd = -1;
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_SPIN=1"});
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("spinning_thread.txt", launch, &text);
     EXPECT_EQ(0, outcome.status);
     EXPECT_EQ("", outcome.err);
-    const std::string text = read_file(path);
     ASSERT_EQ(kHead, text.substr(0, kHead.size()));
     EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
 }
@@ -393,46 +393,37 @@ TEST(EndToEnd, ASecondSignalEndsARunStuckInAWrite)
 // A fault with SIGFPE blocked by the parent is still trapped and reported.
 TEST(EndToEnd, AFaultIsReportedWithSigfpeBlockedByTheParent)
 {
-    const std::string path = temp_path("fpe_blocked.txt");
-    int err_fd = -1;
     Launch launch;
     launch.program = DRAVOLIN_FAULT_RUN_PATH;
     launch.block_fpe = true;
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("fpe_blocked.txt", launch, &text);
     EXPECT_EQ(1, outcome.status) << "signal " << outcome.signal_number;
     EXPECT_EQ(kOverflowReport, outcome.err);
-    EXPECT_EQ(kHead, read_file(path));
+    EXPECT_EQ(kHead, text);
 }
 
 // With both outputs in one file, a fault during the accuracy check leaves its
 // announcement open: the report starts a line of its own, after standard output's bytes.
 TEST(EndToEnd, AReportAfterAnOpenLineStartsALineOfItsOwn)
 {
-    const std::string path = temp_path("report_line.txt");
-    int err_fd = -1;
     Launch launch;
     launch.program = DRAVOLIN_FAULT_RUN_PATH;
     launch.argument = "accuracy";
     launch.errors_to_output = true;
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("report_line.txt", launch, &text);
     EXPECT_EQ(1, outcome.status);
-    EXPECT_EQ(kBanner + kAnnouncement + "\n" + kOverflowReport, read_file(path));
+    EXPECT_EQ(kBanner + kAnnouncement + "\n" + kOverflowReport, text);
 }
 
 // A file-size limit is a full disk: the run says so and fails, with nothing lost quietly.
 TEST(EndToEnd, AFileSizeLimitIsAFailedWrite)
 {
-    const std::string path = temp_path("file_size.txt");
-    int err_fd = -1;
     Launch launch;
     launch.file_size_zero = true;
-    const pid_t child = start_to_file(path, &err_fd, launch);
-    ASSERT_GT(child, 0);
-    const Outcome outcome = finish(child, err_fd);
+    std::string text;
+    const Outcome outcome = run_to_file("file_size.txt", launch, &text);
     EXPECT_EQ(3, outcome.status) << "signal " << outcome.signal_number;
     EXPECT_EQ("dravolin: cannot write standard output: File too large\n", outcome.err);
 }

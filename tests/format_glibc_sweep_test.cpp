@@ -252,7 +252,10 @@ TEST(FloatAgainstGlibc, RandomBitPatterns)
         char ours[TEXT_CAPACITY];
         FormatText text = format_start(ours, sizeof ours);
         format_append_fixed_float(&text, value, width, precision);
-        const std::string expected = glibc_fixed(static_cast<double>(value), width, precision);
+        // RISC-V widens a NaN float to the canonical NaN, without its sign; every other
+        // target keeps the sign, which is what a float's text shows.
+        const double widened = std::copysign(static_cast<double>(value), std::signbit(value) ? -1.0 : 1.0);
+        const std::string expected = glibc_fixed(widened, width, precision);
         if (expected != ours && ++mismatches <= 10) {
             ADD_FAILURE() << "float 0x" << std::hex << bits << std::dec << " width " << width << " precision "
                           << precision << ": glibc \"" << expected << "\", ours \"" << ours << "\"";
