@@ -130,9 +130,9 @@ else()
 endif()
 
 # Test programs of the software path, which DOSBox computes exactly (its FPU computes in
-# double precision and raises no exception): the program whose transform overflows in
-# the timed loop, the one that asks to stop there as Ctrl+C and Ctrl+Break do, and the
-# screen reader that shows what a program wrote to standard error.
+# double precision and raises no exception): the kernel hashes, the program whose
+# transform overflows in the timed loop, the one that asks to stop there as Ctrl+C and
+# Ctrl+Break do, and the screen reader that shows what a program wrote to standard error.
 set(DRAVOLIN_DOS_TESTS ${PROJECT_SOURCE_DIR}/tests)
 dravolin_dos_instance(dravolin_fault_run software ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
 dravolin_dos_executable(tests/FAULTRUN.EXE dravolin_fault_run)
@@ -142,6 +142,13 @@ if(NOT DRAVOLIN_SOFT_X87)
   dravolin_dos_instance(dravolin_fault_run_x87 x87 ${DRAVOLIN_DOS_TESTS}/fault_run.cpp)
   dravolin_dos_executable(tests/FAULTX87.EXE dravolin_fault_run_x87 dravolin_fault_run)
 endif()
+# The kernel's output bits case by case, held to the file the hardware x87 wrote: the
+# software path's bits on DOS. 4096 points at most, 32 KB, which the data segment leaves
+# room for (8192 would be all of it).
+set(DRAVOLIN_DOS_HASH_MAX_POINTS 4096)
+dravolin_dos_instance(dravolin_kernel_hashes software ${DRAVOLIN_DOS_TESTS}/kernel_hashes.cpp)
+target_compile_definitions(dravolin_kernel_hashes_entry PRIVATE DRAVOLIN_HASH_MAX_POINTS=${DRAVOLIN_DOS_HASH_MAX_POINTS})
+dravolin_dos_executable(tests/KHASHES.EXE dravolin_kernel_hashes)
 dravolin_dos_instance(dravolin_stop_run software ${DRAVOLIN_DOS_TESTS}/dos/stop_run.cpp)
 dravolin_dos_executable(tests/STOPRUN.EXE dravolin_stop_run)
 dravolin_dos_instance(dravolin_screen_text software ${DRAVOLIN_DOS_TESTS}/dos/screen_text.cpp)
@@ -175,6 +182,14 @@ if(DRAVOLIN_DOSBOX)
                    "-DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE;accuracy"
                    -DHEAD_FILE=${PROJECT_BINARY_DIR}/tests/expected_accuracy_fault_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
+  # About 90 s under DOSBox: run where the shipped program's software instance is built
+  # (the build with both paths); the software-only build compiles the same instance.
+  if(NOT DRAVOLIN_SOFT_X87)
+    add_test(NAME dos_kernel_hashes
+             COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/KHASHES.EXE
+                     -DLINE_END=CRLF -DEXPECTED_FILE=${DRAVOLIN_DOS_TESTS}/kernel_hashes.txt
+                     -DMAX_POINTS=${DRAVOLIN_DOS_HASH_MAX_POINTS} -P ${DRAVOLIN_DOS_TESTS}/check_kernel_hashes.cmake)
+  endif()
   foreach(how ctrl-c ctrl-break)
     add_test(NAME dos_stop_by_${how}
              COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/STOPRUN.EXE
