@@ -15,11 +15,10 @@
 #   Otherwise Extended is SoftX87, the same format in software, and the same bits.
 #
 # A build that picks the arithmetic at run time (DOS, with or without a coprocessor)
-# fits as a third answer to the second question: its Extended outside the kernel is the
-# software x87 (the same bits everywhere), DRAVOLIN_COMPUTES_ON_X87 is 0, and the kernel
-# library builds both instances, complex_fft_over<long double> and
-# complex_fft_over<SoftX87>, letting complex_fft call one after a probe at start-up, as it
-# calls the SSE2 instance on 32-bit x86 (kernel/complex_fft.cpp).
+# answers the second question both ways, once per instance of the whole program: the
+# answer decided here (computes on the x87) for the x87 instance, and a second generated
+# header in which it does not for the software instance (cmake/DravolinDos.cmake); the
+# start-up runs one of them after a probe for the unit.
 include(CheckCXXSourceCompiles)
 
 function(dravolin_probe result source)
