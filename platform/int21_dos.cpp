@@ -71,6 +71,32 @@ uint8_t dos_peek(uint16_t segment, uint16_t offset)
     return value;
 }
 
+uint16_t dos_peek_word(uint16_t segment, uint16_t offset)
+{
+    uint16_t value;
+    __asm__ volatile(
+        "pushw %%es\n"
+        "movw %w1, %%es\n"
+        "movw %%es:(%2), %0\n"
+        "popw %%es\n"
+        : "=r"(value)
+        : "r"(segment), "r"(static_cast<uint32_t>(offset))
+        : "memory");
+    return value;
+}
+
+void dos_poke_word(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    __asm__ volatile(
+        "pushw %%es\n"
+        "movw %w0, %%es\n"
+        "movw %w2, %%es:(%1)\n"
+        "popw %%es\n"
+        :
+        : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
+        : "memory");
+}
+
 DosRegisters dos_registers(uint8_t ah)
 {
     DosRegisters r = {};

@@ -7,8 +7,8 @@
 // interrupted code goes on; the run acts at its next stop point, where it flushes its
 // output and ends with RUN_STATUS_STOPPED, every hooked vector restored. A run whose
 // output goes to a file makes no console call for seconds, so each stop point also looks
-// at the keyboard's buffer itself (INT 16h) and takes a Ctrl+C waiting at its head: DOS's
-// own look at it, in the console calls, is not made by every DOS (DOSBox's is not).
+// at the BIOS's keyboard buffer itself and takes a Ctrl+C waiting at its head: DOS's own
+// look at it, in the console calls, is not made by every DOS (DOSBox's is not).
 #include "internal/dos.h"
 #include "platform/platform.h"
 
@@ -44,25 +44,47 @@ namespace {
 
 constexpr uint8_t CTRL_C = 0x03;
 
+// The BIOS's keyboard buffer, in its data area: the offsets of the next keystroke (head)
+// and of the free place after the last (tail), and of the buffer's bounds (which the
+// first PC's BIOS left zero, for its fixed 1Eh..3Eh).
+constexpr uint16_t BIOS_DATA = 0x40;
+constexpr uint16_t HEAD = 0x1A;
+constexpr uint16_t TAIL = 0x1C;
+constexpr uint16_t BUFFER_START = 0x80;
+constexpr uint16_t BUFFER_END = 0x82;
+
 // True when the next keystroke in the BIOS's buffer is Ctrl+C, which is then taken from
-// it; any other keystroke stays where it is.
+// it; any other keystroke stays where it is. Read from memory, as INT 16h would read it,
+// with the keyboard's interrupt held off while the head moves: a call of INT 16h in the
+// timed loop costs DOSBox an idle pause each time, which its clock counts.
 bool ctrl_c_typed()
 {
-    uint16_t key;
-    uint8_t empty;
-    __asm__ volatile("movb $0x01, %%ah\n"  // the next keystroke, left in the buffer
-                     "int $0x16\n"
-                     "setz %1\n"
-                     : "=a"(key), "=q"(empty)
+    uint16_t flags;
+    __asm__ volatile("pushfw\n"
+                     "popw %0\n"
+                     "cli\n"
+                     : "=r"(flags)
                      :
-                     : "cc", "memory");
-    if (empty || (key & 0xFF) != CTRL_C) return false;
-    __asm__ volatile("movb $0x00, %%ah\n"  // taken
-                     "int $0x16\n"
-                     : "=a"(key)
+                     : "memory");
+    bool typed = false;
+    const uint16_t head = dos_peek_word(BIOS_DATA, HEAD);
+    if (head != dos_peek_word(BIOS_DATA, TAIL) && (dos_peek_word(BIOS_DATA, head) & 0xFF) == CTRL_C) {
+        uint16_t start = dos_peek_word(BIOS_DATA, BUFFER_START);
+        uint16_t end = dos_peek_word(BIOS_DATA, BUFFER_END);
+        if (start == 0 || end <= start) {
+            start = 0x1E;
+            end = 0x3E;
+        }
+        const uint16_t next = static_cast<uint16_t>(head + 2);
+        dos_poke_word(BIOS_DATA, HEAD, next >= end ? start : next);
+        typed = true;
+    }
+    __asm__ volatile("pushw %0\n"
+                     "popfw\n"
                      :
-                     : "cc", "memory");
-    return true;
+                     : "r"(flags)
+                     : "memory", "cc");
+    return typed;
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ inline bool dos_failed(const DosRegisters& r)
 uint16_t dos_data_segment();
 uint16_t dos_code_segment();
 
-// The byte at segment:offset, outside the data segment.
+// The byte or word at segment:offset, outside the data segment, and a word written there.
 uint8_t dos_peek(uint16_t segment, uint16_t offset);
+uint16_t dos_peek_word(uint16_t segment, uint16_t offset);
+void dos_poke_word(uint16_t segment, uint16_t offset, uint16_t value);
 
 // The segment of the program segment prefix, and the paragraphs from it to the top of
 // the stack: the memory the program keeps when it gives the rest back to DOS.
