@@ -3,12 +3,13 @@
 
     python3 bench/compare_builds.py [--runs N] [--bench] BUILD...
 
-Each BUILD is a build directory (holding the program, `dravolin` or `dravolin.exe`), or
-the name of a configure preset in CMakePresets.json, which is then configured and built
-first (`cmake --preset X`, `cmake --build --preset X -j8`). The real programs run in
-turns, one of each build per round, N rounds (default 5), so that a slow spell of a
-shared machine falls on every build alike; Windows programs run under Wine. It prints
-each build's median DRAVOLINS figure and its ratio to the first build's.
+Each BUILD is a build directory (holding the program: `dravolin`, `dravolin.exe` or the
+WebAssembly build's `dravolin.js`), or the name of a configure preset in
+CMakePresets.json, which is then configured and built first (`cmake --preset X`,
+`cmake --build --preset X -j8`). The real programs run in turns, one of each build per
+round, N rounds (default 5), so that a slow spell of a shared machine falls on every
+build alike; Windows programs run under Wine, WebAssembly under node. It prints each
+build's median DRAVOLINS figure and its ratio to the first build's.
 
 With --bench, each build that has Google Benchmark's dravolin_bench also times
 BM_Pair/kernel and BM_Pair/floor, again in turns, and the script prints the kernel's
@@ -55,10 +56,17 @@ def resolve(build, jobs):
 
 def program_command(directory, name):
     """The command that runs program NAME of a build, or None if it has none."""
-    for suffix, launcher in (("", []), (".exe", ["wine"])):
+    for suffix, launcher in (("", []), (".exe", ["wine"]), (".js", ["node"])):
         path = os.path.join(directory, name + suffix)
         if os.path.isfile(path):
-            if launcher:
+            if launcher == ["node"]:
+                # The WebAssembly build: node, with fetch() off, so that Emscripten's loader
+                # reads the .wasm file instead of taking its path for a URL.
+                node = shutil.which("node") or shutil.which("nodejs")
+                if node is None:
+                    sys.exit(f"{path}: a WebAssembly build, and no node to run it")
+                launcher = [node, "--no-experimental-fetch"]
+            elif launcher:
                 # Debian's wine64 package puts its launcher outside PATH.
                 wine = shutil.which("wine64") or shutil.which("wine")
                 if wine is None and os.path.isfile("/usr/lib/wine/wine64"):

@@ -5,8 +5,10 @@
 # (docs/design.md, "Where values are rounded").
 add_compile_options(-ffp-contract=off)
 
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT EMSCRIPTEN)
   # Without it Clang folds and moves operations that must trap where they stand.
+  # WebAssembly has no floating-point exceptions to keep in place (Clang warns that the
+  # option is unsupported there): its arithmetic is the software x87's, integer code.
   add_compile_options(-ffp-exception-behavior=strict)
 endif()
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "kernel/complex_fft.h"
 #include "extended/extended.h"
@@ -78,8 +79,10 @@ inline P* unmerged(P* p)
 // (a, b) becomes (a + b, (a - b) times the conjugate of u), each part rounded once, here,
 // when stored; the differences stay in extended precision. The differences are formed
 // first, before anything is stored, reading through unmerged pointers (see above).
+// Always inlined: Clang for WebAssembly left it a call, whose twiddle operands its C ABI
+// passes through memory.
 template <class T>
-inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, T ur, T ui)
+SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, T ur, T ui)
 {
     const ComplexSample* wa = unmerged(a);
     const ComplexSample* wb = unmerged(b);
@@ -89,6 +92,19 @@ inline void twiddled_butterfly(ComplexSample* a, ComplexSample* b, T ur, T ui)
     a->im = ext_float_sum<T>(a->im, b->im);
     b->re = ext_to_float(ext_sum_of_products(ti, ui, ur, tr));
     b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
+}
+
+// One column of twiddled butterflies of the software type, as a function of its own. As
+// part of the one large function the transform is otherwise, the column's integer work
+// ran slower under node: V8 compiled it worse there. The twiddle comes by pointer: as
+// values, WebAssembly's C ABI would pass it through memory anyway. The x87 type keeps its
+// columns inline, where its values stay in registers.
+SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
+                                              unsigned le2, const SoftX87* u)
+{
+    const SoftX87 ur = u[0];
+    const SoftX87 ui = u[1];
+    for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
 }
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
@@ -195,7 +211,12 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         T ur = wr;
         T ui = wi;
         for (unsigned k = 1; k < le2; ++k) {
-            for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
+            if constexpr (std::is_same<T, SoftX87>::value) {
+                const T u[2] = {ur, ui};
+                twiddled_column_apart(x, k, count, le, le2, u);
+            } else {
+                for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
+            }
             // Advance the running twiddle; its rounding accumulates in extended precision.
             const T next_ur = ext_difference_of_products(ur, wr, ui, wi);
             const T next_ui = ext_sum_of_products(ui, wr, ur, wi);

@@ -72,7 +72,11 @@ uint64_t narrow_special(SoftX87 a, const NarrowFormat& format)
     return bits;
 }
 
-uint32_t to_float_bits_special(SoftX87 a) { return static_cast<uint32_t>(narrow_special(a, FLOAT_FORMAT)); }
+uint32_t to_float_bits_special(uint32_t sign_exponent, uint64_t significand)
+{
+    return static_cast<uint32_t>(narrow_special(sx_from_bits(static_cast<uint16_t>(sign_exponent), significand),
+                                                FLOAT_FORMAT));
+}
 uint64_t to_double_bits_special(SoftX87 a) { return narrow_special(a, DOUBLE_FORMAT); }
 
 uint32_t to_float_overflow(uint32_t infinity_bits)

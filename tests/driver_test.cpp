@@ -267,6 +267,9 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DriverLoop, testing::ValuesIn(kLoops),
 
 // ---- Clocks that fail or stand still -----------------------------------------------
 
+// Death tests, where there are any (not on WebAssembly).
+#if GTEST_HAS_DEATH_TEST
+
 struct ClockFaultCase {
     const char* name;
     int64_t steady_step_ns;  // clock time per pair
@@ -343,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, DriverClockDeathTest, testing::ValuesIn(kClockF
                          [](const testing::TestParamInfo<ClockFaultCase>& info) {
                              return std::string(info.param.name);
                          });
+#endif
 
 // Readings carry hundredths in binary doubles, so some nominal 5.00 s differences come
 // out just below 5.0 in extended precision. Such a difference must not end the loop.
@@ -370,6 +374,8 @@ TEST_F(Driver, NominalFiveSecondsJustBelowFiveRunsOneMorePair)
 
 // ---- Faults that raise no flag ----------------------------------------------------
 
+// Death tests, where there are any (not on WebAssembly).
+#if GTEST_HAS_DEATH_TEST
 // Where nothing raises a flag (valgrind, an emulator), a fault's NaN or infinity is what
 // it leaves. A transform that writes such bits with no arithmetic at all stands in for
 // one: the run must still end through the fault report, before any verdict or figure.
@@ -424,6 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Values, DriverNonFiniteDeathTest, testing::ValuesIn(kNo
                          [](const testing::TestParamInfo<NonFiniteCase>& info) {
                              return std::string(info.param.name);
                          });
+#endif
 
 // The classification itself: overflow outranks invalid wherever the two are left.
 TEST(NonFiniteValues, AnInfinityAnywhereIsAnOverflow)

@@ -279,6 +279,60 @@ TEST_P(Arithmetic, GivesTheKnownBitsAndFlags)
 INSTANTIATE_TEST_SUITE_P(Softx87, Arithmetic, testing::ValuesIn(kArithmetic),
                          [](const testing::TestParamInfo<ArithmeticCase>& i) { return std::string(i.param.name); });
 
+// ---- The 64x64->128 product from 32-bit halves (WebAssembly's) ------------------------
+
+struct ProductCase {
+    const char* name;
+    uint64_t a, b;
+    uint64_t hi, lo;
+};
+
+const ProductCase kHalfProducts[] = {
+    {"AllOnesSquared", 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFEu, 0x0000000000000001u},
+    {"TopBitsOnly", 0x8000000000000000u, 0x8000000000000000u, 0x4000000000000000u, 0x0000000000000000u},
+    {"MiddleCarries", 0xFFFFFFFF00000001u, 0x00000001FFFFFFFFu, 0x00000001FFFFFFFDu, 0x00000002FFFFFFFFu},
+    {"LowHalvesAllOnes", 0x80000000FFFFFFFFu, 0x80000000FFFFFFFFu, 0x40000000FFFFFFFFu, 0xFFFFFFFE00000001u},
+    {"PiTimesE", 0xC90FDAA22168C235u, 0xADF85458A2BB4A9Bu, 0x88A2C05A2EA3A4F3u, 0x6F731675E947E817u},
+    {"ByOne", 0xDEADBEEFCAFEF00Du, 0x0000000000000001u, 0x0000000000000000u, 0xDEADBEEFCAFEF00Du},
+    {"ByZero", 0xFFFFFFFFFFFFFFFFu, 0x0000000000000000u, 0x0000000000000000u, 0x0000000000000000u},
+};
+
+class Halves : public testing::TestWithParam<ProductCase> {};
+
+TEST_P(Halves, GiveTheWholeProduct)
+{
+    const ProductCase& c = GetParam();
+    const sx_detail::U128 p = sx_detail::mul_64x64_halves(c.a, c.b);
+    EXPECT_EQ(p.hi, c.hi);
+    EXPECT_EQ(p.lo, c.lo);
+    const sx_detail::U128 q = sx_detail::mul_64x64_halves(c.b, c.a);
+    EXPECT_EQ(q.hi, c.hi);
+    EXPECT_EQ(q.lo, c.lo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Softx87, Halves, testing::ValuesIn(kHalfProducts),
+                         [](const testing::TestParamInfo<ProductCase>& i) { return std::string(i.param.name); });
+
+#if defined(__SIZEOF_INT128__)
+// Where the compiler has a 128-bit product, the halves against it on random significands
+// (integer bit set, as the arithmetic's are) and on random words.
+TEST(Softx87Halves, EqualTheCompilersProduct)
+{
+    std::mt19937_64 random(20261224);
+    for (int i = 0; i < 200000; ++i) {
+        uint64_t a = random(), b = random();
+        if (i % 2 == 0) {
+            a |= 0x8000000000000000u;
+            b |= 0x8000000000000000u;
+        }
+        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        const sx_detail::U128 q = sx_detail::mul_64x64_halves(a, b);
+        ASSERT_EQ(q.hi, static_cast<uint64_t>(p >> 64)) << std::hex << a << " * " << b;
+        ASSERT_EQ(q.lo, static_cast<uint64_t>(p)) << std::hex << a << " * " << b;
+    }
+}
+#endif
+
 TEST(Softx87Constants, PiIsFldpi) { expect_bits(sx_pi(), 0x4000, 0xC90FDAA22168C235u, "pi"); }
 
 TEST(Softx87Sign, NegateAndAbsoluteValueRaiseNothingEvenOnASignallingNan)
@@ -408,6 +462,9 @@ TEST(Softx87Flags, AreStickyWithoutAHandler)
     EXPECT_EQ(sx_flags, Z);
 }
 
+// Where there are death tests (not on WebAssembly: there the fault cases run as whole
+// programs, see tests/fault_case.cpp).
+#if GTEST_HAS_DEATH_TEST
 TEST(Softx87Flags, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
 {
     EXPECT_EXIT(
@@ -418,6 +475,7 @@ TEST(Softx87Flags, AHandlerThatDoesNotReturnEndsTheRunInsideTheOperation)
         },
         testing::ExitedWithCode(static_cast<int>(O | P)), "");
 }
+#endif
 
 // ---- The shortcuts against their long forms -------------------------------------------
 

@@ -196,8 +196,21 @@ inline SoftX87 multiply(SoftX87 a, SoftX87 b)
 }
 
 // a*b + c*d (negate_d 0) or a*b - c*d (negate_d 1) by the separate operations, the left
-// product first: every case the fused form below does not take.
-SoftX87 products_long_form(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d, unsigned negate_d);
+// product first: every case the fused form below does not take. The operands come as
+// their words, not as values of the type: WebAssembly's C ABI passes a structure by
+// pointer to a copy in memory, and for the sake of this rare call the compiler then kept
+// the operands of the hot path in memory as well (on x86-64 and the others a 16-byte
+// structure travels in two registers either way).
+SoftX87 products_long_form(uint32_t sign_exponent_a, uint64_t sig_a, uint32_t sign_exponent_b, uint64_t sig_b,
+                           uint32_t sign_exponent_c, uint64_t sig_c, uint32_t sign_exponent_d, uint64_t sig_d,
+                           unsigned negate_d);
+
+// products_long_form with the operands as values.
+SX_ALWAYS_INLINE inline SoftX87 products_long_form(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d, unsigned negate_d)
+{
+    return products_long_form(a.sign_exponent, a.significand, b.sign_exponent, b.significand, c.sign_exponent,
+                              c.significand, d.sign_exponent, d.significand, negate_d);
+}
 
 // a*b + c*d or a*b - c*d, every step rounded as by the separate operations: each product
 // rounded to 64 bits, then the sum. Four normal operands whose products round to normal
@@ -257,7 +270,7 @@ inline uint32_t to_float_bits(SoftX87 a)
     // A normal value whose exponent is a float's normal one: round off 40 bits. The
     // increment carries into the exponent field by itself, up to infinity at the top.
     uint32_t f = static_cast<uint32_t>(exponent_of(a) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 254 || static_cast<int64_t>(a.significand) >= 0)) return to_float_bits_special(a);
+    if (SX_UNLIKELY(f - 1 >= 254 || static_cast<int64_t>(a.significand) >= 0)) return to_float_bits_special(a.sign_exponent, a.significand);
     uint64_t m = a.significand;
     uint32_t bits = (static_cast<uint32_t>(sign_of(a)) << 31) + ((f - 1) << 23) + static_cast<uint32_t>(m >> 40);
     uint64_t low = m & 0xFFFFFFFFFFu;

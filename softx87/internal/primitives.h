@@ -93,13 +93,11 @@ struct U128 {
     uint64_t lo;
 };
 
-inline U128 mul_64x64(uint64_t a, uint64_t b)
+// The product from four 32x32 products, with 64-bit words only; the middle sum is split
+// so that nothing overflows. Defined everywhere, so that the tests can hold it against
+// the 128-bit product where there is one.
+inline U128 mul_64x64_halves(uint64_t a, uint64_t b)
 {
-#if defined(__SIZEOF_INT128__)
-    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return U128{static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
-#else
-    // Four 32x32 products; the middle sum is split so that nothing overflows.
     uint64_t a_lo = static_cast<uint32_t>(a), a_hi = a >> 32;
     uint64_t b_lo = static_cast<uint32_t>(b), b_hi = b >> 32;
     uint64_t ll = a_lo * b_lo, lh = a_lo * b_hi, hl = a_hi * b_lo, hh = a_hi * b_hi;
@@ -108,6 +106,25 @@ inline U128 mul_64x64(uint64_t a, uint64_t b)
     r.lo = (mid << 32) | static_cast<uint32_t>(ll);
     r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
     return r;
+}
+
+// Where the compiler's 128-bit product is the processor's 64x64->128 multiply. Not on
+// WebAssembly: it has no such instruction, and the product there is a call to the
+// library's 128x128 multiplication (__multi3), while its 64x64->64 multiply is one
+// instruction: the four 32x32 products take a fraction of the call's time.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#define SX_HAVE_WIDE_MULTIPLY 1
+#else
+#define SX_HAVE_WIDE_MULTIPLY 0
+#endif
+
+inline U128 mul_64x64(uint64_t a, uint64_t b)
+{
+#if SX_HAVE_WIDE_MULTIPLY
+    unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return U128{static_cast<uint64_t>(p >> 64), static_cast<uint64_t>(p)};
+#else
+    return mul_64x64_halves(a, b);
 #endif
 }
 

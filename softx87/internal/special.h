@@ -40,7 +40,9 @@ SoftX87 add_special(SoftX87 a, SoftX87 b, unsigned negate_b);
 SoftX87 mul_special(SoftX87 a, SoftX87 b);
 SoftX87 div_special(SoftX87 a, SoftX87 b);
 
-uint32_t to_float_bits_special(SoftX87 a);
+// The store to float of everything but a normal value in float's normal range; its
+// operand as words, for the reason given at products_long_form.
+uint32_t to_float_bits_special(uint32_t sign_exponent, uint64_t significand);
 uint64_t to_double_bits_special(SoftX87 a);
 SoftX87 from_float_bits_special(uint32_t bits);
 SoftX87 from_double_bits_special(uint64_t bits);
