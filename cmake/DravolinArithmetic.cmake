@@ -15,11 +15,10 @@
 #   Otherwise Extended is SoftX87, the same format in software, and the same bits.
 #
 # A build that picks the arithmetic at run time (DOS, with or without a coprocessor)
-# fits as a third answer to the second question: its Extended outside the kernel is the
-# software x87 (the same bits everywhere), DRAVOLIN_COMPUTES_ON_X87 is 0, and the kernel
-# library builds both instances, complex_fft_over<long double> and
-# complex_fft_over<SoftX87>, letting complex_fft call one after a probe at start-up, as it
-# calls the SSE2 instance on 32-bit x86 (kernel/complex_fft.cpp).
+# answers the second question both ways, once per instance of the whole program: the
+# answer decided here (computes on the x87) for the x87 instance, and a second generated
+# header in which it does not for the software instance (cmake/DravolinDos.cmake); the
+# start-up runs one of them after a probe for the unit.
 include(CheckCXXSourceCompiles)
 
 function(dravolin_probe result source)
@@ -63,10 +62,10 @@ endif()
 # (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
 # are long double on the x87 as before, and its float operations give the same bits (the
 # differential test runs both). Not for the software x87 build, which is about no
-# coprocessor at all.
+# coprocessor at all, nor for DOS, whose processors have no SSE.
 set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
 set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
-if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND DRAVOLIN_TARGET_HAS_X87 AND NOT DRAVOLIN_SOFT_X87)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND DRAVOLIN_TARGET_HAS_X87 AND NOT DRAVOLIN_SOFT_X87 AND NOT DRAVOLIN_DOS)
   set(DRAVOLIN_KERNEL_SSE2_CLONE 1)
   set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
 endif()

@@ -17,7 +17,8 @@
 //   ext_sqrt(x)                     once, to T              sx_sqrt
 //   ext_abs(x)                      exact                   sx_abs
 //   ext_partial_tangent(t, &y, &x)  y / x = tan t, rounded  sx_partial_tangent (correctly
-//                                   once (x87: tanl, x = 1) rounded)
+//                                   once (x87: tanl, x = 1; rounded)
+//                                   DOS: FPTAN itself)
 //   ext_float_sum<T>(a, b)          to T, then to float:    sx_float_sum
 //                                   the same as once to
 //                                   float (64 >= 2*24 + 2)
@@ -119,12 +120,24 @@ inline double ext_to_double(long double value) { return static_cast<double>(valu
 inline long double ext_sqrt(long double value) { return std::sqrt(value); }
 inline long double ext_abs(long double value) { return std::fabs(value); }
 
+#if defined(DRAVOLIN_DOS)
+// No C library: FPTAN itself, which leaves tx = 1 on a 387 and later and a ratio of two
+// values on the 8087 and 80287.
+inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)
+{
+    long double y, x;
+    __asm__("fptan" : "=t"(x), "=u"(y) : "0"(theta));
+    *ty = y;
+    *tx = x;
+}
+#else
 // tanl yields tan itself, so tx = 1.
 inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)
 {
     *ty = std::tan(theta);
     *tx = 1.0L;
 }
+#endif
 
 template <> inline float ext_float_sum<long double>(float a, float b)
 {

@@ -26,7 +26,13 @@ constexpr unsigned SX_UNMASKED = SX_INVALID | SX_DIVIDE_BY_ZERO | SX_OVERFLOW;
 // The sticky flags of this thread: every operation ORs in what it raised. Defined here,
 // with its constant initial value in sight: a thread_local defined elsewhere makes every
 // access ask first for a possible dynamic initialiser (a load, a test and a branch).
+// DOS has one program and no threads, and its 16-bit code no thread pointer to reach a
+// thread_local through.
+#if defined(DRAVOLIN_DOS)
+inline unsigned sx_flags = 0;
+#else
 inline thread_local unsigned sx_flags = 0;
+#endif
 
 // Called at once, from inside the operation, when an operation raises an unmasked
 // exception (after its flags are set), with the flags that operation raised. Null (the

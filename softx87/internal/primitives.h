@@ -17,7 +17,11 @@
 #define SX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SX_NOINLINE __attribute__((noinline))
+#if defined(DRAVOLIN_DOS)
+#define SX_ALWAYS_INLINE  // one 64 KB code segment: size decides there
+#else
 #define SX_ALWAYS_INLINE __attribute__((always_inline))
+#endif
 #else
 #define SX_LIKELY(x) (x)
 #define SX_UNLIKELY(x) (x)

@@ -50,6 +50,14 @@ inline float host_float_sum(float a, float b, uint32_t bits_a, uint32_t bits_b)
     return r;
 }
 
+#if defined(_SOFT_FLOAT)
+// Built with no floating-point unit at all (the DOS program's software path), the host
+// has no float or double arithmetic of its own to take a shortcut through: the three
+// shortcuts are their long forms, which give the same bits in integer arithmetic.
+inline float float_sum(float a, float b) { return float_sum_long_form(float_bits(a), float_bits(b)); }
+inline float float_difference(float a, float b) { return float_difference_long_form(float_bits(a), float_bits(b)); }
+inline SoftX87 wide_difference(float a, float b) { return wide_difference_long_form(float_bits(a), float_bits(b)); }
+#else
 inline float float_sum(float a, float b)
 {
     uint32_t ba = float_bits(a), bb = float_bits(b);
@@ -74,5 +82,7 @@ inline SoftX87 wide_difference(float a, float b)
     if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return wide_difference_long_form(ba, bb);
     return from_double_bits(double_bits(static_cast<double>(a) - static_cast<double>(b)));
 }
+
+#endif
 
 }  // namespace sx_detail

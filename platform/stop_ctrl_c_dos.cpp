@@ -1,0 +1,104 @@
+// Stop requests on DOS: Ctrl+C and Ctrl+Break.
+//
+// DOS looks for Ctrl+C only inside some system calls (console input and output, and
+// every call with BREAK ON) and then calls INT 23h from inside the call; Ctrl+Break
+// reaches the program through the BIOS's INT 1Bh from the keyboard interrupt, at any
+// moment. Both handlers only note the request and return with IRET, so that DOS or the
+// interrupted code goes on; the run acts at its next stop point, where it flushes its
+// output and ends with RUN_STATUS_STOPPED, every hooked vector restored. A run whose
+// output goes to a file makes no console call for seconds, so each stop point also looks
+// at the BIOS's keyboard buffer itself and takes a Ctrl+C waiting at its head: DOS's own
+// look at it, in the console calls, is not made by every DOS (DOSBox's is not).
+#include "internal/dos.h"
+#include "platform/platform.h"
+
+extern "C" {
+volatile uint8_t dos_stop_requested;
+void dos_ctrl_c_handler();
+}
+
+__asm__(
+    ".section .text.dos_ctrl_c_handler,\"ax\",@progbits\n"
+    ".code16\n"
+    ".globl dos_ctrl_c_handler\n"
+    "dos_ctrl_c_handler:\n"
+    "    pushw %ds\n"
+    "    movw %cs:dos_handler_data_segment, %ds\n"
+    "    movb $1, dos_stop_requested\n"
+    "    popw %ds\n"
+    "    iret\n"
+    ".code16gcc\n");
+
+namespace {
+constexpr uint8_t CTRL_C_VECTOR = 0x23;
+constexpr uint8_t CTRL_BREAK_VECTOR = 0x1B;
+}  // namespace
+
+void platform_stop_requests_open()
+{
+    dos_hook_vector(CTRL_C_VECTOR, dos_ctrl_c_handler);
+    dos_hook_vector(CTRL_BREAK_VECTOR, dos_ctrl_c_handler);
+}
+
+namespace {
+
+constexpr uint8_t CTRL_C = 0x03;
+
+// The BIOS's keyboard buffer, in its data area: the offsets of the next keystroke (head)
+// and of the free place after the last (tail), and of the buffer's bounds (which the
+// first PC's BIOS left zero, for its fixed 1Eh..3Eh).
+constexpr uint16_t BIOS_DATA = 0x40;
+constexpr uint16_t HEAD = 0x1A;
+constexpr uint16_t TAIL = 0x1C;
+constexpr uint16_t BUFFER_START = 0x80;
+constexpr uint16_t BUFFER_END = 0x82;
+
+// True when the next keystroke in the BIOS's buffer is Ctrl+C, which is then taken from
+// it; any other keystroke stays where it is. Read from memory, as INT 16h would read it,
+// with the keyboard's interrupt held off while the head moves: a call of INT 16h in the
+// timed loop costs DOSBox an idle pause each time, which its clock counts.
+bool ctrl_c_typed()
+{
+    uint16_t flags;
+    __asm__ volatile("pushfw\n"
+                     "popw %0\n"
+                     "cli\n"
+                     : "=r"(flags)
+                     :
+                     : "memory");
+    bool typed = false;
+    const uint16_t head = dos_peek_word(BIOS_DATA, HEAD);
+    if (head != dos_peek_word(BIOS_DATA, TAIL) && (dos_peek_word(BIOS_DATA, head) & 0xFF) == CTRL_C) {
+        uint16_t start = dos_peek_word(BIOS_DATA, BUFFER_START);
+        uint16_t end = dos_peek_word(BIOS_DATA, BUFFER_END);
+        if (start == 0 || end <= start) {
+            start = 0x1E;
+            end = 0x3E;
+        }
+        const uint16_t next = static_cast<uint16_t>(head + 2);
+        dos_poke_word(BIOS_DATA, HEAD, next >= end ? start : next);
+        typed = true;
+    }
+    __asm__ volatile("pushw %0\n"
+                     "popfw\n"
+                     :
+                     : "r"(flags)
+                     : "memory", "cc");
+    return typed;
+}
+
+}  // namespace
+
+void platform_stop_point()
+{
+    if (ctrl_c_typed()) dos_stop_requested = 1;
+    if (!dos_stop_requested) return;
+    platform_console_flush();
+    dos_exit(RUN_STATUS_STOPPED);
+}
+
+// A request after this last stop point is only noted: the run is over but for its exit.
+void platform_stop_requests_close()
+{
+    platform_stop_point();
+}

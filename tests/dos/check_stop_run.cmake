@@ -1,0 +1,23 @@
+# Runs the DOS program that asks to stop in the timed loop (through EMULATOR) and checks
+# the stop: RUN_STATUS_STOPPED (130), everything printed before it on standard output to
+# the byte (HEAD_FILE with CR LF), and nothing on standard error but the "^C" that DOS
+# itself echoes.
+#   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|ctrl-break -DHEAD_FILE=... -P check_stop_run.cmake
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/stop_run_${HOW}_output.txt")
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${HOW}
+                OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
+string(REPLACE "\r\n" "\n" err "${err}")
+if(NOT status STREQUAL "130")
+  message(FATAL_ERROR "exit status ${status}, not 130; standard error:\n${err}")
+endif()
+if(NOT (err STREQUAL "" OR err STREQUAL "^C\n"))
+  message(FATAL_ERROR "unexpected standard error:\n${err}")
+endif()
+file(READ "${HEAD_FILE}" head)
+string(REPLACE "\n" "\r\n" head "${head}")
+string(HEX "${head}" head_hex)
+file(READ "${output_file}" out HEX)
+if(NOT out STREQUAL head_hex)
+  file(READ "${output_file}" text)
+  message(FATAL_ERROR "standard output is not the text printed before the stop:\n${text}")
+endif()
