@@ -46,6 +46,20 @@ inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
     return r;
 }
 
+// The result of an out-of-line call, copied out word by word: for the hot paths' rare
+// calls. WebAssembly's C ABI returns a structure through memory, and a variable that
+// takes such a result as it is becomes that memory: the hot path's own value beside the
+// call then goes through it as well, a store and a load on every operation. Copied, the
+// memory belongs to the rare call alone and the hot value stays in locals. Elsewhere the
+// copy is no instruction at all.
+inline SoftX87 returned(const SoftX87& r)
+{
+    SoftX87 c;
+    c.significand = r.significand;
+    c.sign_exponent = r.sign_exponent;
+    return c;
+}
+
 inline unsigned sign_of(SoftX87 a) { return a.sign_exponent >> 15; }
 inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
 
@@ -277,7 +291,7 @@ SX_ALWAYS_INLINE inline SoftX87 round_pack_raise(unsigned sign, int32_t exponent
         round_significand(&sig, &exponent, extra);
         return pack(sign, exponent, sig);
     }
-    return round_pack_outside_raise(sign, exponent, sig, extra);
+    return returned(round_pack_outside_raise(sign, exponent, sig, extra));
 }
 
 // An operand taken apart. Denormals are normalised (their exponent may fall below 1) so
