@@ -94,18 +94,20 @@ struct U128 {
     uint64_t lo;
 };
 
-// The product from four 32x32 products, with 64-bit words only; the middle sum is split
-// so that nothing overflows. Any operands. Defined everywhere, so that the tests can hold
-// it against the 128-bit product where there is one.
+// The upper word from three 32x32 products and the top of the fourth, with 64-bit words
+// only: each partial sum is below (2^32 - 1)^2 + 2 * (2^32 - 1) < 2^64, so nothing
+// overflows. The lower word is the machine's own 64x64->64 product. Any operands.
+// Defined everywhere, so that the tests can hold it against the 128-bit product where
+// there is one.
 inline U128 mul_64x64_halves(uint64_t a, uint64_t b)
 {
     uint64_t a_lo = static_cast<uint32_t>(a), a_hi = a >> 32;
     uint64_t b_lo = static_cast<uint32_t>(b), b_hi = b >> 32;
-    uint64_t ll = a_lo * b_lo, lh = a_lo * b_hi, hl = a_hi * b_lo, hh = a_hi * b_hi;
-    uint64_t mid = (ll >> 32) + static_cast<uint32_t>(lh) + static_cast<uint32_t>(hl);
+    uint64_t t = a_hi * b_lo + ((a_lo * b_lo) >> 32);
+    uint64_t u = a_lo * b_hi + static_cast<uint32_t>(t);
     U128 r;
-    r.lo = (mid << 32) | static_cast<uint32_t>(ll);
-    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    r.hi = a_hi * b_hi + (t >> 32) + (u >> 32);
+    r.lo = a * b;
     return r;
 }
 
