@@ -9,6 +9,7 @@
 #include <string>
 
 #include "softx87/softx87.h"
+#include "softx87/internal/primitives.h"
 
 inline SoftX87 X(uint16_t sign_exponent, uint64_t significand)
 {
@@ -22,33 +23,11 @@ inline std::string hex(SoftX87 x)
     return s;
 }
 
-inline uint32_t float_bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-inline uint64_t double_bits(double d)
-{
-    uint64_t b;
-    std::memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-inline float bits_float(uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
-inline double bits_double(uint64_t b)
-{
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-}
+// The software x87's own conversions, one definition for the code and its tests.
+using sx_detail::bits_double;
+using sx_detail::bits_float;
+using sx_detail::double_bits;
+using sx_detail::float_bits;
 
 // A result and the flags its operation raised, compared and printed as one.
 struct Outcome {
