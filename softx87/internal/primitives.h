@@ -50,8 +50,8 @@ inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
 // calls. WebAssembly's C ABI returns a structure through memory, and a variable that
 // takes such a result as it is becomes that memory: the hot path's own value beside the
 // call then goes through it as well, a store and a load on every operation. Copied, the
-// memory belongs to the rare call alone and the hot value stays in locals. Elsewhere the
-// copy is no instruction at all.
+// memory belongs to the rare call alone and the hot value stays in locals. Where the
+// structure comes back in registers (x86-64, AArch64) the copy is a move at most.
 inline SoftX87 returned(const SoftX87& r)
 {
     SoftX87 c;
