@@ -97,7 +97,7 @@ SX_ALWAYS_INLINE inline SoftX87 add_normal(uint32_t sign_exponent_a, uint64_t si
     uint64_t small = sig_b ^ exchanged;
     uint32_t big_sign_exponent = sign_exponent_a ^ ((sign_exponent_a ^ sign_exponent_b) & static_cast<uint32_t>(swap_mask));
     uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(swap_mask)) + static_cast<int32_t>(swap));
-    if (SX_UNLIKELY(d >= 63)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    if (SX_UNLIKELY(d >= 63)) return returned(add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b));
 
     // Both magnitudes halved into two words, exactly: big/2 and small * 2^-(d+1), with
     // d + 1 <= 63 so nothing falls below the lower word.
@@ -105,7 +105,7 @@ SX_ALWAYS_INLINE inline SoftX87 add_normal(uint32_t sign_exponent_a, uint64_t si
     U128 y = U128{small >> (d + 1), small << (63 - d)};
     uint64_t subtract = ((sign_exponent_a ^ sign_exponent_b) >> 15) & 1;
     U128 r = add_or_subtract_128(x, y, subtract);  // |big| >= |small|: never below zero
-    if (SX_UNLIKELY(r.hi == 0)) return add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b);
+    if (SX_UNLIKELY(r.hi == 0)) return returned(add_long_form(sign_exponent_a, sig_a, sign_exponent_b, sig_b));
     // A sum needs s = 0 or 1; a difference of exponents 2 or more apart s <= 2, closer
     // ones anything up to 63. Every bit is still exact.
     int s = clz64(r.hi);

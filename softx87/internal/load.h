@@ -16,7 +16,7 @@ SoftX87 from_double_bits_special(uint64_t bits);
 inline SoftX87 from_float_bits(uint32_t bits)
 {
     uint32_t f = (bits >> 23) & 0xFF;
-    if (SX_UNLIKELY(f - 1 >= 254)) return from_float_bits_special(bits);
+    if (SX_UNLIKELY(f - 1 >= 254)) return returned(from_float_bits_special(bits));
     return pack(bits >> 31, static_cast<int32_t>(f) + FLOAT_REBIAS,
                 static_cast<uint64_t>(bits & 0x7FFFFFu) << 40 | INTEGER_BIT);
 }
@@ -24,7 +24,7 @@ inline SoftX87 from_float_bits(uint32_t bits)
 inline SoftX87 from_double_bits(uint64_t bits)
 {
     uint32_t f = static_cast<uint32_t>(bits >> 52) & 0x7FF;
-    if (SX_UNLIKELY(f - 1 >= 2046)) return from_double_bits_special(bits);
+    if (SX_UNLIKELY(f - 1 >= 2046)) return returned(from_double_bits_special(bits));
     return pack(static_cast<unsigned>(bits >> 63), static_cast<int32_t>(f) + DOUBLE_REBIAS, (bits << 11) | INTEGER_BIT);
 }
 

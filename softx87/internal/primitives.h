@@ -46,6 +46,20 @@ inline SoftX87 pack(unsigned sign, int32_t exponent, uint64_t significand)
     return r;
 }
 
+// The result of an out-of-line call, copied out word by word: for the hot paths' rare
+// calls. WebAssembly's C ABI returns a structure through memory, and a variable that
+// takes such a result as it is becomes that memory: the hot path's own value beside the
+// call then goes through it as well, a store and a load on every operation. Copied, the
+// memory belongs to the rare call alone and the hot value stays in locals. Where the
+// structure comes back in registers (x86-64, AArch64) the copy is a move at most.
+inline SoftX87 returned(const SoftX87& r)
+{
+    SoftX87 c;
+    c.significand = r.significand;
+    c.sign_exponent = r.sign_exponent;
+    return c;
+}
+
 inline unsigned sign_of(SoftX87 a) { return a.sign_exponent >> 15; }
 inline int32_t exponent_of(SoftX87 a) { return a.sign_exponent & 0x7FFF; }
 
@@ -80,18 +94,20 @@ struct U128 {
     uint64_t lo;
 };
 
-// The product from four 32x32 products, with 64-bit words only; the middle sum is split
-// so that nothing overflows. Any operands. Defined everywhere, so that the tests can hold
-// it against the 128-bit product where there is one.
+// The upper word from three 32x32 products and the top of the fourth, with 64-bit words
+// only: each partial sum is below (2^32 - 1)^2 + 2 * (2^32 - 1) < 2^64, so nothing
+// overflows. The lower word is the machine's own 64x64->64 product. Any operands.
+// Defined everywhere, so that the tests can hold it against the 128-bit product where
+// there is one.
 inline U128 mul_64x64_halves(uint64_t a, uint64_t b)
 {
     uint64_t a_lo = static_cast<uint32_t>(a), a_hi = a >> 32;
     uint64_t b_lo = static_cast<uint32_t>(b), b_hi = b >> 32;
-    uint64_t ll = a_lo * b_lo, lh = a_lo * b_hi, hl = a_hi * b_lo, hh = a_hi * b_hi;
-    uint64_t mid = (ll >> 32) + static_cast<uint32_t>(lh) + static_cast<uint32_t>(hl);
+    uint64_t t = a_hi * b_lo + ((a_lo * b_lo) >> 32);
+    uint64_t u = a_lo * b_hi + static_cast<uint32_t>(t);
     U128 r;
-    r.lo = (mid << 32) | static_cast<uint32_t>(ll);
-    r.hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+    r.hi = a_hi * b_hi + (t >> 32) + (u >> 32);
+    r.lo = a * b;
     return r;
 }
 
@@ -277,7 +293,7 @@ SX_ALWAYS_INLINE inline SoftX87 round_pack_raise(unsigned sign, int32_t exponent
         round_significand(&sig, &exponent, extra);
         return pack(sign, exponent, sig);
     }
-    return round_pack_outside_raise(sign, exponent, sig, extra);
+    return returned(round_pack_outside_raise(sign, exponent, sig, extra));
 }
 
 // An operand taken apart. Denormals are normalised (their exponent may fall below 1) so

@@ -39,14 +39,14 @@ SX_ALWAYS_INLINE inline SoftX87 products_sum(SoftX87 a, SoftX87 b, SoftX87 c, So
 {
     // One test for both pairs: the two results combined as numbers, not by a second branch.
     unsigned normal = static_cast<unsigned>(both_normal(a, b)) & static_cast<unsigned>(both_normal(c, d));
-    if (SX_UNLIKELY(!normal)) return products_long_form(a, b, c, d, negate_d);
+    if (SX_UNLIKELY(!normal)) return returned(products_long_form(a, b, c, d, negate_d));
     WideProduct p = wide_product(a, b);
     WideProduct q = wide_product(c, d);
     // Both in the rounding range, so neither product overflows or is tiny. One test for
     // both, as above.
     uint32_t outside_p = !in_rounding_range(p.exponent);
     uint32_t outside_q = !in_rounding_range(q.exponent);
-    if (SX_UNLIKELY(outside_p | outside_q)) return products_long_form(a, b, c, d, negate_d);
+    if (SX_UNLIKELY(outside_p | outside_q)) return returned(products_long_form(a, b, c, d, negate_d));
     raise_inexact((p.lo | q.lo) != 0);
     uint64_t sig_p = p.hi, sig_q = q.hi;
     round_significand(&sig_p, &p.exponent, p.lo);

@@ -79,7 +79,7 @@ inline SoftX87 wide_difference(float a, float b)
     uint32_t ba = float_bits(a), bb = float_bits(b);
     uint32_t fa = (ba >> 23) & 0xFF, fb = (bb >> 23) & 0xFF;
     uint32_t gap = fa > fb ? fa - fb : fb - fa;
-    if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return wide_difference_long_form(ba, bb);
+    if (SX_UNLIKELY(fa - 1 >= 254 || fb - 1 >= 254 || gap > 28)) return returned(wide_difference_long_form(ba, bb));
     return from_double_bits(double_bits(static_cast<double>(a) - static_cast<double>(b)));
 }
 
