@@ -153,6 +153,16 @@ dravolin_dos_instance(dravolin_stop_run software ${DRAVOLIN_DOS_TESTS}/dos/stop_
 dravolin_dos_executable(tests/STOPRUN.EXE dravolin_stop_run)
 dravolin_dos_instance(dravolin_screen_text software ${DRAVOLIN_DOS_TESTS}/dos/screen_text.cpp)
 dravolin_dos_executable(tests/SCREEN.EXE dravolin_screen_text)
+# The probe the tests run before and after a program in the same session: the BIOS's
+# tick count, the x87's words, the keyboard's buffer, DOS's allocation strategy, a
+# resident block.
+dravolin_dos_instance(dravolin_probe software ${DRAVOLIN_DOS_TESTS}/dos/probe.cpp)
+dravolin_dos_executable(tests/DOSPROBE.EXE dravolin_probe)
+if(NOT DRAVOLIN_SOFT_X87)
+  # The stop on the x87 path, for the x87's state after it.
+  dravolin_dos_instance(dravolin_stop_run_x87 x87 ${DRAVOLIN_DOS_TESTS}/dos/stop_run.cpp)
+  dravolin_dos_executable(tests/STOPX87.EXE dravolin_stop_run_x87 dravolin_stop_run)
+endif()
 
 # The runs under DOSBox, where it is installed: each about 6 s on the x87 path and 25 s
 # on the software path.
@@ -196,6 +206,71 @@ if(DRAVOLIN_DOSBOX)
                      -DHOW=${how} -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt
                      -P ${DRAVOLIN_DOS_TESTS}/dos/check_stop_run.cmake)
   endforeach()
+  # A key typed before the Ctrl+C: the run still stops, and the key ("x", scan code 2Dh)
+  # is still in the keyboard's buffer afterwards, for the next program.
+  set(DRAVOLIN_DOS_PROBE ${PROJECT_BINARY_DIR}/tests/DOSPROBE.EXE)
+  set(keys_file ${PROJECT_BINARY_DIR}/tests/stop_keys_probe.txt)
+  add_test(NAME dos_stop_by_ctrl_c_behind_a_key
+           COMMAND ${CMAKE_COMMAND}
+                   "-DEMULATOR=${DRAVOLIN_IN_DOSBOX};--file;${DRAVOLIN_DOS_PROBE};--after;dosprobe keys;--probe-output;${keys_file}"
+                   -DPROGRAM=${PROJECT_BINARY_DIR}/tests/STOPRUN.EXE -DHOW=key-then-ctrl-c
+                   -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt -DPROBE_FILE=${keys_file}
+                   "-DPROBE_EXPECTED=^keys 2D78\r?\n$" -P ${DRAVOLIN_DOS_TESTS}/dos/check_stop_run.cmake)
+
+  # The figure follows the emulated machine's speed: DOSBox's normal core at a fixed
+  # speed and at twice it, each run about 6 s by the host's clock (the software path's
+  # pair takes 1 emulated second at its lower speed).
+  set(DRAVOLIN_RUN_IN_DOSBOX ${Python3_EXECUTABLE} ${DRAVOLIN_DOS_TESTS}/dos/run_in_dosbox.py)
+  if(DRAVOLIN_SOFT_X87)
+    set(cycles 40000)
+  else()
+    set(cycles 3000)
+  endif()
+  add_test(NAME dos_speed_follows_cycles
+           COMMAND ${CMAKE_COMMAND} "-DRUN_IN_DOSBOX=${DRAVOLIN_RUN_IN_DOSBOX}" -DPROBE=${DRAVOLIN_DOS_PROBE}
+                   -DPROGRAM=${PROJECT_BINARY_DIR}/DRAVOLIN.EXE -DCYCLES=${cycles}
+                   -DHEAD_FILE=${DRAVOLIN_DOS_TESTS}/expected_run_head.txt
+                   -DOUTPUT_PREFIX=${PROJECT_BINARY_DIR}/tests/speed_follows_cycles
+                   -P ${DRAVOLIN_DOS_TESTS}/dos/check_speed_follows_cycles.cmake)
+
+  # dravolin_dos_state_test(<name> <status> <result line ON|OFF> <probe regexes> <program;arguments>
+  #                         [probe commands: --before or --after, then the command]...)
+  function(dravolin_dos_state_test name status result expected program)
+    set(probe_file ${PROJECT_BINARY_DIR}/tests/${name}_probe.txt)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} "-DRUN_IN_DOSBOX=${DRAVOLIN_IN_DOSBOX};--file;${DRAVOLIN_DOS_PROBE};${ARGN}"
+                     "-DPROGRAM=${program}" -DSTATUS=${status} -DRESULT_LINE=${result} "-DPROBE_EXPECTED=${expected}"
+                     -DPROBE_FILE=${probe_file} -P ${DRAVOLIN_DOS_TESTS}/dos/check_run_state.cmake)
+  endfunction()
+
+  if(NOT DRAVOLIN_SOFT_X87)
+    set(exe ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE)
+    # The buffer is had whenever the memory is there: above a hole left below the program
+    # (a resident block between two LOADFIX reservations, the first then freed), and with
+    # that hole under each allocation strategy an earlier program may leave set, which the
+    # run leaves as it found it.
+    dravolin_dos_state_test(dos_memory_above_a_hole 0 ON "" ${exe}
+                            --before "loadfix -20" --before "dosprobe tsr" --before "loadfix -f")
+    foreach(strategy 01 02 80)
+      dravolin_dos_state_test(dos_memory_strategy_${strategy} 0 ON "strategy ${strategy}" ${exe}
+                              --before "loadfix -20" --before "dosprobe tsr" --before "loadfix -f"
+                              --before "dosprobe strategy ${strategy}" --after "dosprobe strategy")
+    endforeach()
+    # Too little memory for the buffer (68 KB free: the program loads, the buffer does not
+    # fit after it): status 2, the report, no run.
+    dravolin_dos_state_test(dos_memory_too_little 2 OFF "" ${exe} --before "dosprobe leave 68")
+
+    # The x87 as the run found it (037Fh, no exception pending) after every way out: the
+    # end of the run, a fault, Ctrl+C, the want of memory.
+    set(left "fpu control 037F status [0-9A-F][0-9A-F]00")
+    dravolin_dos_state_test(dos_x87_left_after_the_run 0 ON "${left}" ${exe} --after "dosprobe fpu")
+    dravolin_dos_state_test(dos_x87_left_after_a_fault 1 OFF "${left}" ${PROJECT_BINARY_DIR}/tests/FAULTX87.EXE
+                            --after "dosprobe fpu")
+    dravolin_dos_state_test(dos_x87_left_after_ctrl_c 130 OFF "${left}" "${PROJECT_BINARY_DIR}/tests/STOPX87.EXE;ctrl-c"
+                            --after "dosprobe fpu")
+    dravolin_dos_state_test(dos_x87_left_out_of_memory 2 OFF "${left}" ${exe} --before "dosprobe leave 68"
+                            --after "dosprobe fpu")
+  endif()
   if(NOT DRAVOLIN_SOFT_X87)
     add_test(NAME dos_fault_run_x87_path
              COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${DRAVOLIN_IN_DOSBOX}"
@@ -212,12 +287,19 @@ add_test(NAME dos_write_mz
 
 # The software path's instance, and the port layer beneath both paths apart from the x87
 # port's own (which runs only where the probe found a unit), hold no x87 instruction.
+# Where the build is the program of a machine without a coprocessor, the whole program,
+# as linked, start-up and port layer included, holds none.
 find_program(DRAVOLIN_OBJDUMP i686-linux-gnu-objdump)
 if(DRAVOLIN_OBJDUMP)
   enable_testing()
   add_test(NAME dos_software_path_has_no_x87
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${DRAVOLIN_OBJDUMP} -DOBJECT=${CMAKE_CURRENT_BINARY_DIR}/dravolin_software.o
                    -P ${DRAVOLIN_DOS_TESTS}/dos/check_no_x87.cmake)
+  if(DRAVOLIN_SOFT_X87)
+    add_test(NAME dos_software_program_has_no_x87
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${DRAVOLIN_OBJDUMP} -DOBJECT=$<TARGET_FILE:DRAVOLIN_elf>
+                     -P ${DRAVOLIN_DOS_TESTS}/dos/check_no_x87.cmake)
+  endif()
 endif()
 
 # The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program and its user's

@@ -24,11 +24,14 @@ bool speed_measurement()
     Extended difference;
     do {
         iterations = iterations + 1;
+        // A stop requested during a transform acts right after it: on a slow machine a
+        // pair can take most of a minute.
         last_result = driver_transform(samples, points, FFT_FORWARD);
         platform_fp_checkpoint();
+        platform_stop_point();
         last_result = driver_transform(samples, points, FFT_INVERSE);
         platform_fp_checkpoint();
-        platform_stop_point();  // a termination signal noted during the pair acts here
+        platform_stop_point();
         clock_seconds(&now);
         difference = ext_from_double<Extended>(now) - ext_from_double<Extended>(start_time);
         // The time of day wraps to 0 at midnight: a negative difference crossed it.

@@ -5,11 +5,18 @@
 // (INT 75h) at the unit's next waiting instruction; the handler reports it. Some
 // machines and emulators never deliver IRQ 13 (DOSBox raises none, and sets no flag
 // either), so every checkpoint reads the status word too, as on the other x86 ports.
+#include "config/arithmetic.h"
 #include "internal/dos.h"
 #include "internal/fault_report.h"
 #include "platform/platform.h"
 
-#if !defined(DRAVOLIN_SOFT_X87)
+// The initialised unit's word, until the probe reads the one it found.
+uint16_t dos_x87_control_found = 0x037F;
+
+// The build decides through its arithmetic: the program of a machine without a
+// coprocessor (the software x87 forced) computes nothing on the unit and holds no x87
+// instruction, this port's included.
+#if DRAVOLIN_COMPUTES_ON_X87
 
 namespace {
 
@@ -72,6 +79,19 @@ void platform_fp_setup()
     dos_hook_vector(COPROCESSOR_VECTOR, dos_coprocessor_irq);
 }
 
+// FNCLEX first: FLDCW waits, and a pending exception that the run's word unmasks would
+// trap there.
+void dos_x87_restore()
+{
+    if (!dos_uses_x87) return;
+    const uint16_t control = dos_x87_control_found;
+    __asm__ volatile("fnclex\n"
+                     "fldcw %0"
+                     :
+                     : "m"(control)
+                     : "memory");
+}
+
 void platform_fp_checkpoint()
 {
     // The software x87 reports from inside the faulting operation: nothing waits.
@@ -88,6 +108,8 @@ void platform_fp_checkpoint()
 
 // The program of a machine without a coprocessor: no x87 instruction at all.
 void platform_fp_setup() {}
+
+void dos_x87_restore() {}
 
 void platform_fp_checkpoint() {}
 

@@ -5,8 +5,9 @@
 // the data segment (the MZ header says so) and DS = ES = the program segment prefix.
 #include <cstddef>
 
-#include "platform/exit_status.h"
+#include "config/arithmetic.h"
 #include "internal/dos.h"
+#include "platform/exit_status.h"
 
 // The two instances of the portable program, each its own main renamed by the build: one
 // computes on the x87 unit, the other on the software x87 and contains no x87
@@ -26,11 +27,17 @@ extern "C" char dos_stack_top[];
 //
 // The processor check is the FLAGS test: bits 12-15 are always set on an 8086 and 8088
 // and always clear on an 80286 in real mode; an 80386 lets the program change them.
+// Each test changes only those bits of the FLAGS DOS gave, and the check ends with them
+// as given: the interrupt flag above all stays on, or the timer's ticks, the keyboard
+// and every other interrupt would wait for the next system call, and the time of day
+// the run measures itself with would fall behind whenever a transform pair took longer
+// than a tick.
 __asm__(
     ".section .text.dos_start,\"ax\",@progbits\n"
     ".code16\n"
     ".globl dos_start\n"
     "dos_start:\n"
+    "    pushf\n"  // the FLAGS as given, put back after the check
     "    pushf\n"
     "    popw %ax\n"
     "    andw $0x0FFF, %ax\n"
@@ -41,11 +48,14 @@ __asm__(
     "    andw $0xF000, %ax\n"
     "    cmpw $0xF000, %ax\n"
     "    je dos_not_386\n"
+    "    pushf\n"
+    "    popw %ax\n"
     "    orw $0xF000, %ax\n"
     "    pushw %ax\n"
     "    popf\n"
     "    pushf\n"
     "    popw %ax\n"
+    "    popf\n"
     "    testw $0xF000, %ax\n"
     "    jz dos_not_386\n"
     // An 80386 or later. DS and ES become the data segment, which SS already is;
@@ -124,23 +134,37 @@ void shrink_to_program()
     dos_int21(&r);
 }
 
+#if DRAVOLIN_COMPUTES_ON_X87
 // An x87 unit answers FNINIT with a clear status word and its control word 037Fh, of
 // which the bits 103Fh read 003Fh; without one the words read back stay as written. The
 // no-wait forms never wait for a unit that is not there. Where the machine status word
-// says the unit is emulated (EM, bit 2), every x87 instruction would trap: no unit.
+// says the unit is emulated (EM, bit 2), every x87 instruction would trap: no unit. The
+// control word found before the FNINIT is kept, for the end of the process to put back.
 bool x87_present()
 {
     uint16_t machine_status;
     __asm__ volatile("smsw %0" : "=r"(machine_status));
     if ((machine_status & 0x4) != 0) return false;
+    volatile uint16_t found = 0x5A5A;
     volatile uint16_t status = 0x5A5A;
     volatile uint16_t control = 0x5A5A;
+    __asm__ volatile("fnstcw %0" : "=m"(found) : : "memory");
     __asm__ volatile("fninit" ::: "memory");
     __asm__ volatile("fnstsw %0" : "=m"(status) : : "memory");
     if ((status & 0xFF) != 0) return false;
     __asm__ volatile("fnstcw %0" : "=m"(control) : : "memory");
-    return (control & 0x103F) == 0x003F;
+    if ((control & 0x103F) != 0x003F) return false;
+    dos_x87_control_found = found;
+    return true;
 }
+#else
+// The program of a machine without a coprocessor holds no x87 instruction, not even
+// the probe's: it never looks for a unit.
+bool x87_present()
+{
+    return false;
+}
+#endif
 
 // The command line as main's arguments: the words of the command tail (at offset 80h of
 // the program segment prefix, its length first), after a name for the program. The

@@ -3,12 +3,15 @@
 // DOS looks for Ctrl+C only inside some system calls (console input and output, and
 // every call with BREAK ON) and then calls INT 23h from inside the call; Ctrl+Break
 // reaches the program through the BIOS's INT 1Bh from the keyboard interrupt, at any
-// moment. Both handlers only note the request and return with IRET, so that DOS or the
-// interrupted code goes on; the run acts at its next stop point, where it flushes its
-// output and ends with RUN_STATUS_STOPPED, every hooked vector restored. A run whose
-// output goes to a file makes no console call for seconds, so each stop point also looks
-// at the BIOS's keyboard buffer itself and takes a Ctrl+C waiting at its head: DOS's own
-// look at it, in the console calls, is not made by every DOS (DOSBox's is not).
+// moment, on a PC's BIOS (DOSBox 0.74's keyboard handler never raises INT 1Bh: there
+// Ctrl+Break stops nothing). Both handlers only note the request and return with IRET,
+// so that DOS or the interrupted code goes on; the run acts at its next stop point, after
+// each transform of the timed loop, where it flushes its output and ends with
+// RUN_STATUS_STOPPED, every hooked vector restored. A run whose output goes to a file
+// makes no console call for seconds, so each stop point also looks through the BIOS's
+// keyboard buffer itself and takes a Ctrl+C waiting anywhere in it, the keys typed
+// before and after it left in their order: DOS's own look, in the console calls, sees
+// only the next keystroke, and is not made by every DOS (DOSBox's is not).
 #include "internal/dos.h"
 #include "platform/platform.h"
 
@@ -53,10 +56,23 @@ constexpr uint16_t TAIL = 0x1C;
 constexpr uint16_t BUFFER_START = 0x80;
 constexpr uint16_t BUFFER_END = 0x82;
 
-// True when the next keystroke in the BIOS's buffer is Ctrl+C, which is then taken from
-// it; any other keystroke stays where it is. Read from memory, as INT 16h would read it,
-// with the keyboard's interrupt held off while the head moves: a call of INT 16h in the
-// timed loop costs DOSBox an idle pause each time, which its clock counts.
+uint16_t next_slot(uint16_t slot, uint16_t start, uint16_t end)
+{
+    const uint16_t next = static_cast<uint16_t>(slot + 2);
+    return next >= end ? start : next;
+}
+
+uint16_t previous_slot(uint16_t slot, uint16_t start, uint16_t end)
+{
+    return slot == start ? static_cast<uint16_t>(end - 2) : static_cast<uint16_t>(slot - 2);
+}
+
+// True when a Ctrl+C waits in the BIOS's buffer, which is then taken from it: the
+// keystrokes before it move up one place, those after it stay, so every other key is
+// still there, in its order, for the next program to read. Read from memory, as INT 16h
+// would read it, with the keyboard's interrupt held off while the buffer changes: a call
+// of INT 16h in the timed loop costs DOSBox an idle pause each time, which its clock
+// counts.
 bool ctrl_c_typed()
 {
     uint16_t flags;
@@ -66,18 +82,27 @@ bool ctrl_c_typed()
                      : "=r"(flags)
                      :
                      : "memory");
-    bool typed = false;
+    uint16_t start = dos_peek_word(BIOS_DATA, BUFFER_START);
+    uint16_t end = dos_peek_word(BIOS_DATA, BUFFER_END);
+    if (start == 0 || end <= start) {
+        start = 0x1E;
+        end = 0x3E;
+    }
     const uint16_t head = dos_peek_word(BIOS_DATA, HEAD);
-    if (head != dos_peek_word(BIOS_DATA, TAIL) && (dos_peek_word(BIOS_DATA, head) & 0xFF) == CTRL_C) {
-        uint16_t start = dos_peek_word(BIOS_DATA, BUFFER_START);
-        uint16_t end = dos_peek_word(BIOS_DATA, BUFFER_END);
-        if (start == 0 || end <= start) {
-            start = 0x1E;
-            end = 0x3E;
+    const uint16_t tail = dos_peek_word(BIOS_DATA, TAIL);
+    bool typed = false;
+    // A head or tail outside the buffer is no buffer this code knows: left alone.
+    const bool known = head >= start && head < end && tail >= start && tail < end;
+    for (uint16_t slot = head; known && slot != tail; slot = next_slot(slot, start, end)) {
+        if ((dos_peek_word(BIOS_DATA, slot) & 0xFF) != CTRL_C) continue;
+        for (uint16_t to = slot; to != head;) {
+            const uint16_t from = previous_slot(to, start, end);
+            dos_poke_word(BIOS_DATA, to, dos_peek_word(BIOS_DATA, from));
+            to = from;
         }
-        const uint16_t next = static_cast<uint16_t>(head + 2);
-        dos_poke_word(BIOS_DATA, HEAD, next >= end ? start : next);
+        dos_poke_word(BIOS_DATA, HEAD, next_slot(head, start, end));
         typed = true;
+        break;
     }
     __asm__ volatile("pushw %0\n"
                      "popfw\n"

@@ -152,6 +152,7 @@ void dos_restore_vectors()
 
 void dos_exit(int status)
 {
+    dos_x87_restore();
     dos_restore_vectors();
     DosRegisters r = dos_registers(0x4C);
     r.ax = static_cast<uint16_t>(0x4C00 | (status & 0xFF));

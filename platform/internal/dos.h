@@ -55,6 +55,14 @@ uint16_t dos_program_paragraphs();
 // start-up, before the run, and never changed.
 extern bool dos_uses_x87;
 
+// The x87 control word as the program found it (037Fh when DOS's start-up or an earlier
+// program left the unit initialised), and the end of the process's use of the unit: the
+// pending exceptions cleared and that word put back, so that a later program that does
+// not initialise the unit itself finds it as this one did. Does nothing where the run
+// did not compute on the unit.
+extern uint16_t dos_x87_control_found;
+void dos_x87_restore();
+
 // Points interrupt vector number at handler (an offset in the code segment), keeping the
 // old vector to restore at the end of the process.
 void dos_hook_vector(uint8_t number, void (*handler)());
@@ -62,7 +70,9 @@ void dos_hook_vector(uint8_t number, void (*handler)());
 // Puts back every vector hooked, in reverse order. Safe to call more than once.
 void dos_restore_vectors();
 
-// Ends the process with status (AH=4Ch), every hooked vector restored first.
+// Ends the process with status (AH=4Ch), the x87 and every hooked vector restored
+// first. Every way out of the program comes here: the end of the run, a fault, a stop
+// request, the want of memory.
 [[noreturn]] void dos_exit(int status);
 
 // The segment value the interrupt handlers load into DS, stored in the code segment

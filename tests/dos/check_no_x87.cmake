@@ -1,6 +1,8 @@
-# Checks that an object holds no x87 instruction: the DOS program's software path must
-# run on a machine without a coprocessor, where every x87 instruction would hang or trap.
-# The code is 16-bit (with 32-bit operand prefixes), disassembled as such.
+# Checks that code holds no x87 instruction: the DOS program's software path must run on
+# a machine without a coprocessor, where every x87 instruction would hang or trap. OBJECT
+# is an object file or the linked program (the ELF file the MZ executable is written
+# from, whose code section is the executable's code segment byte for byte). The code is
+# 16-bit (with 32-bit operand prefixes), disassembled as such.
 #   cmake -DOBJDUMP=... -DOBJECT=... -P check_no_x87.cmake
 execute_process(COMMAND ${OBJDUMP} -d -M i8086 ${OBJECT} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
@@ -9,6 +11,9 @@ endif()
 # Each line: address, tab, bytes, tab, mnemonic. Every x87 mnemonic starts with f (and
 # none of the processor's own does); wait waits for the unit too.
 string(REGEX MATCHALL "\t[0-9a-f][0-9a-f ]*\t(f[a-z0-9]*|wait)[ \n][^\n]*" found "${listing}")
+# But the FS segment prefix, which objdump shows as a word of its own (the start-up's
+# message, in the code segment, decodes as one).
+list(FILTER found EXCLUDE REGEX "^\t[0-9a-f ]*\tfs ")
 list(LENGTH found count)
 if(count GREATER 0)
   list(SUBLIST found 0 10 first)

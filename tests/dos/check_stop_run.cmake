@@ -1,8 +1,10 @@
 # Runs the DOS program that asks to stop in the timed loop (through EMULATOR) and checks
 # the stop: RUN_STATUS_STOPPED (130), everything printed before it on standard output to
 # the byte (HEAD_FILE with CR LF), and nothing on standard error but the "^C" that DOS
-# itself echoes.
-#   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|ctrl-break -DHEAD_FILE=... -P check_stop_run.cmake
+# itself echoes. With PROBE_FILE, the output of the probes EMULATOR ran after the program
+# must match PROBE_EXPECTED (the keys left in the keyboard's buffer).
+#   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|key-then-ctrl-c|ctrl-break -DHEAD_FILE=...
+#         [-DPROBE_FILE=... -DPROBE_EXPECTED=regex] -P check_stop_run.cmake
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/stop_run_${HOW}_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${HOW}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -20,4 +22,10 @@ file(READ "${output_file}" out HEX)
 if(NOT out STREQUAL head_hex)
   file(READ "${output_file}" text)
   message(FATAL_ERROR "standard output is not the text printed before the stop:\n${text}")
+endif()
+if(PROBE_FILE)
+  file(READ "${PROBE_FILE}" probe)
+  if(NOT probe MATCHES "${PROBE_EXPECTED}")
+    message(FATAL_ERROR "the probe read \"${probe}\", not \"${PROBE_EXPECTED}\"")
+  endif()
 endif()

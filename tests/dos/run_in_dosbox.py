@@ -1,7 +1,16 @@
 #!/usr/bin/env python3
 """Runs a DOS program headless in DOSBox and gives back what it did, as a host program would.
 
-    run_in_dosbox.py [--screen SCREEN.EXE] PROGRAM.EXE [argument...]
+    run_in_dosbox.py [--screen SCREEN.EXE] [--cycles N] [--file FILE]... [--before COMMAND]...
+                     [--after COMMAND]... [--probe-output PATH] PROGRAM.EXE [argument...]
+
+--cycles N: the normal core at a fixed N cycles a millisecond, where emulated time is
+exact (instructions / N); without it, the dynamic core as fast as the host goes
+(cycles=max), which suits a run whose figure nobody reads.
+--file FILE: copied onto the drive too (a probe the commands run).
+--before / --after COMMAND: DOS commands run in the same session just before the
+program (LOADFIX, a probe that sets memory up) and just after it (a probe that reads
+the state the program left); their standard output goes to --probe-output PATH.
 
 Standard output: the program's standard output, byte for byte (CR LF line ends).
 Standard error: the text screen after the run, when a screen reader is given: DOSBox's
@@ -19,8 +28,9 @@ import tempfile
 DOSBOX_SECONDS = 300  # a hung program ends the run here
 
 
-def batch_file(program, arguments, screen):
-    lines = ["@echo off", "cls", f"{program} {' '.join(arguments)} > OUT.TXT".replace("  ", " ")]
+def batch_file(program, arguments, screen, before, after):
+    lines = ["@echo off", "cls"] + [f"{command} >> PROBE.TXT" for command in before]
+    lines.append(f"{program} {' '.join(arguments)} > OUT.TXT".replace("  ", " "))
     # IF ERRORLEVEL n is true for n and above: test from the top down.
     for level in range(255, 0, -1):
         lines.append(f"if errorlevel {level} goto L{level}")
@@ -28,6 +38,7 @@ def batch_file(program, arguments, screen):
     for level in range(255, 0, -1):
         lines += [f":L{level}", f"echo {level} > RC.TXT", "goto done"]
     lines.append(":done")
+    lines += [f"{command} >> PROBE.TXT" for command in after]
     if screen:
         lines.append("SCREEN.EXE > SCREEN.TXT")
     return "\r\n".join(lines) + "\r\n"
@@ -36,8 +47,25 @@ def batch_file(program, arguments, screen):
 def main():
     args = sys.argv[1:]
     screen = None
-    if len(args) >= 2 and args[0] == "--screen":
-        screen, args = args[1], args[2:]
+    cycles = None
+    files, before, after = [], [], []
+    probe_output = None
+    while len(args) >= 2 and args[0].startswith("--"):
+        option, value, args = args[0], args[1], args[2:]
+        if option == "--screen":
+            screen = value
+        elif option == "--cycles":
+            cycles = int(value)
+        elif option == "--file":
+            files.append(value)
+        elif option == "--before":
+            before.append(value)
+        elif option == "--after":
+            after.append(value)
+        elif option == "--probe-output":
+            probe_output = value
+        else:
+            sys.exit(f"run_in_dosbox: unknown option {option}")
     if not args:
         sys.exit(__doc__)
     program, arguments = args[0], args[1:]
@@ -49,11 +77,14 @@ def main():
         shutil.copy(program, os.path.join(drive, name))
         if screen:
             shutil.copy(screen, os.path.join(drive, "SCREEN.EXE"))
+        for extra in files:
+            shutil.copy(extra, os.path.join(drive, os.path.basename(extra).upper()))
         with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
-            f.write(batch_file(name, arguments, screen))
+            f.write(batch_file(name, arguments, screen, before, after))
         config = os.path.join(drive, "DOSBOX.CNF")
+        cpu = "core=dynamic\ncycles=max" if cycles is None else f"core=normal\ncycles=fixed {cycles}"
         with open(config, "w") as f:
-            f.write("[cpu]\ncore=dynamic\ncycles=max\n"
+            f.write(f"[cpu]\n{cpu}\n"
                     f"[autoexec]\nmount c \"{drive}\"\nc:\ncall RUN.BAT\nexit\n")
         environment = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         try:
@@ -74,6 +105,12 @@ def main():
                     stream.flush()
                     stream.buffer.write(f.read())
                     stream.flush()
+        if probe_output is not None:
+            path = os.path.join(drive, "PROBE.TXT")
+            if os.path.exists(path):
+                shutil.copy(path, probe_output)
+            else:
+                open(probe_output, "w").close()
     sys.exit(status)
 
 

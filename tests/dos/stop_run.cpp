@@ -1,33 +1,56 @@
-// The real program with one change, for DOS: during the timed loop's second pair a stop is
-// requested, with the argument "ctrl-c" by a Ctrl+C put in the keyboard's buffer (which
-// DOS finds at the next stop point's status call and passes to INT 23h), with
-// "ctrl-break" by the interrupt the BIOS raises for Ctrl+Break (INT 1Bh). The run must
-// end at that stop point: its output flushed, no result line, RUN_STATUS_STOPPED.
+// The real program with one change, for DOS: during the timed loop's third transform (the
+// second pair's forward one) a stop is requested, with the argument "ctrl-c" by a Ctrl+C
+// put in the BIOS's keyboard buffer, with "key-then-ctrl-c" by an "x" and then a Ctrl+C
+// put there (the run must find the Ctrl+C behind the key, and leave the key), with
+// "ctrl-break" by the interrupt a PC's BIOS raises for Ctrl+Break (INT 1Bh). The run must
+// end at the stop point right after that transform, where it reads the buffer itself:
+// its output flushed, no result line, RUN_STATUS_STOPPED. A fourth transform says on
+// standard output that the stop came late.
 #include <cstring>
 
+#include "driver/output.h"
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
 
 namespace {
 
-bool use_ctrl_break;
+enum class How { ctrl_c, key_then_ctrl_c, ctrl_break };
+How how;
 int timed_transforms;
+
+// INT 16h AH=05h: a keystroke (scan code, character) into the BIOS's buffer, as the
+// keyboard would put it there.
+void type_key(uint16_t keystroke)
+{
+    __asm__ volatile("int $0x16" : : "a"(0x0500), "c"(keystroke) : "memory", "cc");
+}
 
 void request_stop()
 {
-    if (use_ctrl_break) {
+    constexpr uint16_t CTRL_C = 0x2E03;
+    constexpr uint16_t X = 0x2D78;
+    switch (how) {
+    case How::ctrl_break:
         __asm__ volatile("int $0x1B" ::: "memory");
-    } else {
-        // INT 16h AH=05h: the keystroke Ctrl+C (scan code 2Eh, character 03h) into the
-        // BIOS's buffer, as the keyboard would put it there.
-        __asm__ volatile("int $0x16" : : "a"(0x0500), "c"(0x2E03) : "memory", "cc");
+        break;
+    case How::key_then_ctrl_c:
+        type_key(X);
+        type_key(CTRL_C);
+        break;
+    case How::ctrl_c:
+        type_key(CTRL_C);
+        break;
     }
 }
 
 int16_t stopping_transform(ComplexSample* x, int16_t n, int16_t direction)
 {
-    if (n == SPEED_POINTS && ++timed_transforms == 3) request_stop();
+    if (n == SPEED_POINTS) {
+        ++timed_transforms;
+        if (timed_transforms == 3) request_stop();
+        if (timed_transforms == 4) output_message("the stop came late\n");
+    }
     return complex_fft(x, n, direction);
 }
 
@@ -35,7 +58,10 @@ int16_t stopping_transform(ComplexSample* x, int16_t n, int16_t direction)
 
 int main(int argc, char** argv)
 {
-    use_ctrl_break = argc > 1 && std::strcmp(argv[1], "ctrl-break") == 0;
+    const char* argument = argc > 1 ? argv[1] : "";
+    how = std::strcmp(argument, "ctrl-break") == 0        ? How::ctrl_break
+          : std::strcmp(argument, "key-then-ctrl-c") == 0 ? How::key_then_ctrl_c
+                                                          : How::ctrl_c;
     driver_transform = stopping_transform;
     return dravolin_run();
 }
