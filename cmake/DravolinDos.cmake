@@ -302,12 +302,21 @@ if(DRAVOLIN_OBJDUMP)
   endif()
 endif()
 
-# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program and its user's
-# guide, with DOS's line ends.
-file(READ ${PROJECT_SOURCE_DIR}/DRAVOLIN.TXT DRAVOLIN_GUIDE)
+# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program and the DOS
+# user's guide (docs/DRAVOLIN-DOS.TXT) as DRAVOLIN.TXT, the name the banner gives, with
+# DOS's line ends.
+set(DRAVOLIN_DOS_GUIDE ${PROJECT_SOURCE_DIR}/docs/DRAVOLIN-DOS.TXT)
+file(READ ${DRAVOLIN_DOS_GUIDE} DRAVOLIN_GUIDE)
 string(REPLACE "\n" "\r\n" DRAVOLIN_GUIDE "${DRAVOLIN_GUIDE}")
 file(WRITE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT "${DRAVOLIN_GUIDE}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/DRAVOLIN.TXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DRAVOLIN_DOS_GUIDE})
+# It fits a DOS screen and tells a DOS user nothing of the other systems; the general
+# guide fits one too.
+add_test(NAME dos_guide_fits_the_screen
+         COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT -DDOS=ON
+                 -P ${DRAVOLIN_DOS_TESTS}/dos/check_guide.cmake)
+add_test(NAME general_guide_fits_the_screen
+         COMMAND ${CMAKE_COMMAND} -DGUIDE=${PROJECT_SOURCE_DIR}/DRAVOLIN.TXT -P ${DRAVOLIN_DOS_TESTS}/dos/check_guide.cmake)
 install(FILES ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dravolin)

@@ -11,7 +11,10 @@ namespace {
 constexpr uint16_t STANDARD_OUTPUT = 1;
 constexpr uint16_t STANDARD_ERROR = 2;
 
-// Longer than the longest message, line ends doubled: a message is one write.
+// Text is written out whenever the buffer fills, mid-message too: the banner, 551 bytes
+// with its CR LF line ends, goes out in two writes, every other message in one (or two
+// where it straddles a full buffer). The order of the bytes is all that counts, on a
+// console and in a file alike.
 constexpr size_t BUFFER_BYTES = 512;
 char buffer[BUFFER_BYTES];
 size_t buffered;
