@@ -164,8 +164,8 @@ if(NOT DRAVOLIN_SOFT_X87)
   dravolin_dos_executable(tests/STOPX87.EXE dravolin_stop_run_x87 dravolin_stop_run)
 endif()
 
-# The runs under DOSBox, where it is installed: each about 6 s on the x87 path and 25 s
-# on the software path.
+# The runs under DOSBox, where it is installed: a whole run takes about 6 s on either
+# path (cycles=max, the dynamic core), a stopped or faulting one 1 to 3 s.
 find_program(DRAVOLIN_DOSBOX dosbox)
 if(DRAVOLIN_DOSBOX)
   enable_testing()
@@ -192,7 +192,7 @@ if(DRAVOLIN_DOSBOX)
                    "-DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTRUN.EXE;accuracy"
                    -DHEAD_FILE=${PROJECT_BINARY_DIR}/tests/expected_accuracy_fault_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_DOS_TESTS}/check_fault_run.cmake)
-  # About 90 s under DOSBox: run where the shipped program's software instance is built
+  # About 70 s under DOSBox: run where the shipped program's software instance is built
   # (the build with both paths); the software-only build compiles the same instance.
   if(NOT DRAVOLIN_SOFT_X87)
     add_test(NAME dos_kernel_hashes
