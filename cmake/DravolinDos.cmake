@@ -256,8 +256,8 @@ if(DRAVOLIN_DOSBOX)
                               --before "loadfix -20" --before "dosprobe tsr" --before "loadfix -f"
                               --before "dosprobe strategy ${strategy}" --after "dosprobe strategy")
     endforeach()
-    # Too little memory for the buffer (68 KB free: the program loads, the buffer does not
-    # fit after it): status 2, the report, no run.
+    # Too little memory for the buffer (66 KB free, as MEM counts it: the program loads,
+    # the buffer does not fit after it): status 2, the report, no run.
     dravolin_dos_state_test(dos_memory_too_little 2 OFF "" ${exe} --before "dosprobe leave 68")
 
     # The x87 as the run found it (037Fh, no exception pending) after every way out: the
