@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/internal/dos.h"
+#include "platform/dos/dos.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // taken; a block it gives outside the 64 KB counts as none to be had.
 #include <cstring>
 
-#include "internal/dos.h"
+#include "dos.h"
 #include "platform/platform.h"
 
 namespace {

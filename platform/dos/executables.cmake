@@ -1,12 +1,12 @@
 # DOS: the program as MZ executables. The portable sources are built once per arithmetic
 # (an "instance"): over the x87 unit (long double), and over the software x87 with no x87
 # instruction at all. One executable holds both; its start-up probes for a unit and runs
-# the instance that fits (platform/start_mz_dos.cpp). With DRAVOLIN_SOFT_X87 it holds the
+# the instance that fits (start_mz.cpp). With DRAVOLIN_SOFT_X87 it holds the
 # software instance alone: the program of a machine without a coprocessor.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/dos/dravolin_dos.ld)
-set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/cmake/dos/write_mz.py)
+set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/link_small_model.ld)
+set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/platform/dos/write_mz.py)
 
 set(DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config_software)
 function(dravolin_dos_software_config)
@@ -47,7 +47,7 @@ endfunction()
 function(dravolin_dos_core path)
   dravolin_dos_sources(sources dravolin_driver dravolin_format dravolin_measure dravolin_kernel dravolin_softx87)
   if(path STREQUAL "software")
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/soft_float_softx87_dos.cpp)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/dos/soft_float_softx87.cpp)
   endif()
   add_library(dravolin_dos_core_${path} OBJECT ${sources})
   dravolin_dos_path_options(dravolin_dos_core_${path} ${path})

@@ -4,7 +4,7 @@
 // tell a clock that stands still: each reading is the service's own, hundredths as it
 // updates them (in 55 ms ticks on a PC), and the speed loop's midnight rule handles the
 // wrap.
-#include "internal/dos.h"
+#include "dos.h"
 #include "platform/platform.h"
 
 void platform_clock_start() {}

@@ -1,5 +1,5 @@
 // The DOS system call, the segments and the interrupt vectors of the program.
-#include "internal/dos.h"
+#include "dos.h"
 
 // cdecl: the argument above the 32-bit return address. %ebp as the base register
 // addresses through SS, which is the program's data segment whatever the call loads into

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "config/arithmetic.h"
-#include "internal/dos.h"
+#include "dos.h"
 #include "platform/exit_status.h"
 
 // The two instances of the portable program, each its own main renamed by the build: one

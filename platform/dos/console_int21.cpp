@@ -3,7 +3,7 @@
 // flushes each message when it goes to a character device.
 #include <cstddef>
 
-#include "internal/dos.h"
+#include "dos.h"
 #include "platform/platform.h"
 
 namespace {

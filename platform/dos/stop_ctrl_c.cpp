@@ -12,7 +12,7 @@
 // keyboard buffer itself and takes a Ctrl+C waiting anywhere in it, the keys typed
 // before and after it left in their order: DOS's own look, in the console calls, sees
 // only the next keystroke, and is not made by every DOS (DOSBox's is not).
-#include "internal/dos.h"
+#include "dos.h"
 #include "platform/platform.h"
 
 extern "C" {

@@ -6,8 +6,8 @@
 // machines and emulators never deliver IRQ 13 (DOSBox raises none, and sets no flag
 // either), so every checkpoint reads the status word too, as on the other x86 ports.
 #include "config/arithmetic.h"
-#include "internal/dos.h"
-#include "internal/fault_report.h"
+#include "dos.h"
+#include "../internal/fault_report.h"
 #include "platform/platform.h"
 
 // The initialised unit's word, until the probe reads the one it found.
