@@ -17,8 +17,8 @@
 # A build that picks the arithmetic at run time (DOS, with or without a coprocessor)
 # answers the second question both ways, once per instance of the whole program: the
 # answer decided here (computes on the x87) for the x87 instance, and a second generated
-# header in which it does not for the software instance (cmake/DravolinDos.cmake); the
-# start-up runs one of them after a probe for the unit.
+# header in which it does not for the software instance (platform/dos/executables.cmake);
+# the start-up runs one of them after a probe for the unit.
 include(CheckCXXSourceCompiles)
 
 function(dravolin_probe result source)

@@ -1,8 +1,10 @@
-# DOS: the program as MZ executables. The portable sources are built once per arithmetic
-# (an "instance"): over the x87 unit (long double), and over the software x87 with no x87
-# instruction at all. One executable holds both; its start-up probes for a unit and runs
-# the instance that fits (start_mz.cpp). With DRAVOLIN_SOFT_X87 it holds the
-# software instance alone: the program of a machine without a coprocessor.
+# DOS: the program as MZ executables (README.md says how and why). The portable sources
+# are built once per arithmetic (an "instance"): over the x87 unit (long double), and over
+# the software x87 with no x87 instruction at all. One executable holds both; its
+# start-up probes for a unit and runs the instance that fits (start_mz.cpp). With
+# DRAVOLIN_SOFT_X87 it holds the software instance alone: the program of a machine
+# without a coprocessor. Included from the top-level CMakeLists.txt, after the libraries
+# whose sources it takes; the test programs (tests/dos/) are made with its functions.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/link_small_model.ld)
