@@ -5,7 +5,8 @@
 # The code is freestanding: no C library and no libgcc (32-bit code, which real mode
 # would misdecode); the port layer gives the few routines the compiler calls. The link
 # goes to ELF with our linker script (so that --gc-sections works), and
-# platform/dos/write_mz.py writes the MZ executable from it (platform/dos/executables.cmake).
+# platform/dos/write_mz.py writes the MZ executable from it
+# (platform/dos/executables.cmake).
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(DRAVOLIN_DOS ON)
