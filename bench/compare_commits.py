@@ -106,21 +106,20 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
         subprocess.run(["git", "-C", SOURCE_DIR, "worktree", "prune"])
 
-    b, a1, a2 = medians(before), medians(after), medians({k: after[k] + again[k] for k in after})
-    noise = max((abs(change(a1[n], medians(again)[n])) for n in a1 if n in medians(again)), default=0.0)
-    threshold = max(2.0 * noise, 1.0)
+    b, first, second = medians(before), medians(after), medians(again)
+    both = medians({name: after[name] + again.get(name, []) for name in after})
     print(f"before: {args.commit}; after: the work tree; {args.rounds} rounds of {args.repetitions} "
           f"repetitions, pinned to core {args.core}")
-    print(f"noise: two runs of the after binary differ by up to {noise:.1f} %; "
-          f"threshold: {threshold:.1f} % (twice the noise, at least 1 %)")
-    print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8}  verdict")
+    print("noise: how much the two runs of the after binary differ; threshold: twice the noise, at least 1 %")
+    print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8} {'noise':>7} {'threshold':>9}  verdict")
     for name in sorted(b):
-        if name not in a2:
+        if name not in both or name not in second:
             continue
-        c = change(b[name], a2[name])
-        verdict = "slower" if c > threshold else "faster" if c < -threshold else "same, within the noise"
-        print(f"{name:<28} {b[name]:>12.0f} {a2[name]:>12.0f} {c:>+7.1f} %  {verdict}")
-
+        noise = abs(change(first[name], second[name]))
+        threshold = max(2.0 * noise, 1.0)
+        c = change(b[name], both[name])
+        verdict = "slower" if c > threshold else "faster" if c < -threshold else "the same, within the noise"
+        print(f"{name:<28} {b[name]:>12.0f} {both[name]:>12.0f} {c:>+7.1f}% {noise:>6.1f}% {threshold:>8.1f}%  {verdict}")
 
 if __name__ == "__main__":
     main()
