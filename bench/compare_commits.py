@@ -7,8 +7,9 @@ Builds COMMIT (default HEAD, the last commit) in a temporary git worktree and th
 tree as it stands, uncommitted changes included, each in a temporary build folder, and
 runs their dravolin_bench in turns on one pinned core: per round the work tree's, the
 commit's, and the work tree's again. The two runs of the work tree's one binary show the
-machine's noise, and the threshold is set from it: a change counts only where it is more
-than twice the noise (and at least 1 %). Every figure is labelled "before" (COMMIT) or
+machine's noise, benchmark by benchmark, and the threshold is set from it: a change
+counts only where it is more than twice that noise (and at least 1 %); more rounds give
+a smaller noise and so a finer threshold. Every figure is labelled "before" (COMMIT) or
 "after" (the work tree). Nothing is left behind: the worktree and the build folders are
 removed at the end, also when a step fails.
 """
