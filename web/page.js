@@ -266,9 +266,9 @@ function endSeries(text, failed) {
   showResult();
   say(text, failed);
   const m = summary(series);
-  // Said once, as the result, to a screen reader.
+  // Said once to a screen reader: the result, or why there is none.
   $("announcement").textContent = m ? "Result: " + shownMedian(m) + " dravolins, the median of " + m.count +
-                                      (m.count === 1 ? " run." : " runs.") : "";
+                                      (m.count === 1 ? " run." : " runs.") : text;
 }
 
 function finishRun(status, message) {

@@ -297,21 +297,33 @@ try {
         `with its exit status: ${fault.status}`);
   check(fault.rows.length === 1 && fault.rows[0][4] === "ended with exit status 1", `one row, marked: ${JSON.stringify(fault.rows)}`);
 
-  // ---- A missing .wasm ----
-  const missingDir = path.join(scratch, "missing");
-  fs.mkdirSync(missingDir);
-  for (const file of fs.readdirSync(pageDir)) {
-    if (file !== "dravolin.wasm") fs.copyFileSync(path.join(pageDir, file), path.join(missingDir, file));
+  // ---- A missing .wasm, a missing loader, a module cut short ----
+  const damages = [
+    ["a missing module", "dravolin.wasm", null,
+     "The file dravolin.wasm could not be loaded: the server answered HTTP status 404 (Not Found)."],
+    ["a missing loader", "dravolin.js", null,
+     "The file dravolin.js could not be loaded: the server answered HTTP status 404 (Not Found)."],
+    ["a module cut short", "dravolin.wasm", 4096, "The file dravolin.wasm could not be loaded: it is cut short or damaged."],
+    ["a page for a module", "dravolin.wasm", "<h1>Not Found</h1>",
+     "The file dravolin.wasm could not be loaded: it is not a WebAssembly module."],
+  ];
+  for (const [what, damaged, keep, message] of damages) {
+    const dir = fs.mkdtempSync(path.join(scratch, "damaged-"));
+    for (const file of fs.readdirSync(pageDir)) {
+      if (file !== damaged) fs.copyFileSync(path.join(pageDir, file), path.join(dir, file));
+    }
+    if (typeof keep === "number") fs.writeFileSync(path.join(dir, damaged), fs.readFileSync(path.join(pageDir, damaged)).subarray(0, keep));
+    if (typeof keep === "string") fs.writeFileSync(path.join(dir, damaged), keep);
+    const server = await serveNode(dir, TYPES);
+    servers.push(server);
+    await page.goto(server.url);
+    await ready(page);
+    await startSeries(page, 1);
+    await watchSeries(page, 20000);
+    const gone = await shown(page);
+    check(gone.status === message && oneSentence(gone.status) && gone.text === "" && gone.state === "failed",
+          `${what} is named: ${gone.status}`);
   }
-  const missing = await serveNode(missingDir, TYPES);
-  servers.push(missing);
-  await page.goto(missing.url);
-  await ready(page);
-  await startSeries(page, 1);
-  await watchSeries(page, 20000);
-  const gone = await shown(page);
-  check(gone.status === "The file dravolin.wasm could not be loaded: the server answered HTTP status 404 (Not Found)." &&
-        oneSentence(gone.status) && gone.text === "", `a missing module is named: ${gone.status}`);
 
   // ---- A wrong MIME type for both of the program's files: it runs all the same ----
   const wrong = await serveNode(pageDir, { ...TYPES, ".wasm": "application/octet-stream", "dravolin.js": "text/plain" });
