@@ -309,7 +309,7 @@ function finishRun(status, message) {
 function startRun() {
   consolePane.textContent = "";
   run = { output: "", speedStart: null, disturbed: document.hidden ? "the page was hidden" : null,
-          lastTick: performance.now(), lastBeat: performance.now() };
+          lastTick: performance.now() };
   setProgress(0);
   say("Run " + (series.runs.length + 1) + " of " + series.runsWanted + ": the accuracy check.");
   document.body.dataset.runs = String(series.runs.length + 1);

@@ -18,8 +18,6 @@ const SCRIPT = "dravolin.js";
 // timed loop, well under a millisecond each) before it counts as held up: frozen with its
 // page, or throttled. Far beyond any pair's time, and beyond the pauses of a busy machine.
 const HELD_UP_MS = 500;
-// How often the page hears that the run goes on.
-const BEAT_MS = 100;
 
 function failed(file, why) {
   postMessage({ kind: "error", message: "The file " + file + " could not be loaded: " + why + "." });
@@ -65,7 +63,6 @@ function moduleFile() {
 }
 
 let lastStopPoint = 0;
-let lastBeat = 0;
 
 self.Module = {
   // Called by the port layer's console (platform/console_host_emscripten.cpp) with the
@@ -80,10 +77,6 @@ self.Module = {
     const now = performance.now();
     if (lastStopPoint !== 0 && now - lastStopPoint > HELD_UP_MS) {
       postMessage({ kind: "held", ms: now - lastStopPoint });
-    }
-    if (now - lastBeat >= BEAT_MS) {
-      postMessage({ kind: "beat" });
-      lastBeat = now;
     }
     lastStopPoint = now;
     return 0;
