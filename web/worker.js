@@ -66,13 +66,13 @@
   let lastStopPoint = 0;
 
   self.Module = {
-    // Called by the port layer's console (platform/console_host_emscripten.cpp) with the
-    // program's bytes as they are, line ends and all.
+    // Called by the port layer's console (platform/wasm/console_host_emscripten.cpp) with
+    // the program's bytes as they are, line ends and all.
     writeText: function (fd, text) {
       postMessage({ kind: "text", fd: fd, text: text });
     },
-    // Asked at each stop point of the run (platform/stop_host_emscripten.cpp). A page has
-    // no signals: the answer is always "go on". The question's timing tells how the run
+    // Asked at each stop point of the run (platform/wasm/stop_host_emscripten.cpp). A page
+    // has no signals: the answer is always "go on". The question's timing tells how the run
     // goes: a long gap between two is time this thread did not get.
     stopRequested: function () {
       const now = performance.now();

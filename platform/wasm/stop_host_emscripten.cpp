@@ -2,11 +2,12 @@
 //
 // Under node the program runs in a worker thread whose main thread catches SIGINT,
 // SIGTERM and SIGHUP and notes the signal where this thread can read it
-// (platform/node_thread_emscripten.js: Module.stopRequested). Each stop point asks: a
-// noted signal ends the run there, with what standard output had pending written first,
+// (platform/wasm/node_thread_emscripten.js: Module.stopRequested). Each stop point asks:
+// a noted signal ends the run there, with what standard output had pending written first,
 // and with the status 128 + the signal's number, by which the main thread knows to end
 // the process by that signal. A web page has no signals: it ends a run by ending its
-// worker, and its Module has no stopRequested, so the stop points do nothing there.
+// worker, and its worker's Module.stopRequested (web/worker.js) always answers 0, so the
+// stop points go on there.
 #include <cstdlib>
 
 #include <emscripten.h>

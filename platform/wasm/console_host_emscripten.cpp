@@ -11,7 +11,7 @@
 
 #include <emscripten.h>
 
-#include "internal/os_console.h"
+#include "../internal/os_console.h"
 #include "platform/platform.h"
 
 namespace {

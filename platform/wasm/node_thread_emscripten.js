@@ -6,8 +6,8 @@
 // Here the main thread starts this same script again as a worker thread and waits. On
 // SIGINT, SIGTERM or SIGHUP it notes the signal in memory the two threads share; the
 // worker's program reads it at its next stop point (one every pair of the timed loop,
-// platform/stop_host_emscripten.cpp), writes out what it had printed and ends with status
-// 128 + the signal's number; the main thread then ends by the same signal, with its
+// platform/wasm/stop_host_emscripten.cpp), writes out what it had printed and ends with
+// status 128 + the signal's number; the main thread then ends by the same signal, with its
 // default action, so that the shell sees what it sent. As the native build does, a
 // second signal within a second of the first is the same request (`timeout` sends one
 // to the program and one to its process group); one that finds the first unanswered a
