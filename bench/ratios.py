@@ -8,24 +8,29 @@ input when none is.
 
 Each figure is the median of every repetition in every run read.
 """
+import argparse
 import json
 import statistics
 import sys
 
 
-
-def reports():
-    if len(sys.argv) == 1:
+def reports(paths):
+    if not paths:
         yield json.load(sys.stdin)
-    for path in sys.argv[1:]:
+    for path in paths:
         with open(path) as f:
             yield json.load(f)
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0].replace("\n", " "),
+                                     epilog="Each figure is the median of every repetition in every run read.")
+    parser.add_argument("files", nargs="*", metavar="FILE",
+                        help="dravolin_bench output in JSON (--benchmark_format=json); none: standard input")
+    args = parser.parse_args()
     times = {}
     rates = {}  # the benchmark's own dravolins counter, from the program's credit per pair
-    for run in (run for report in reports() for run in report["benchmarks"]):
+    for run in (run for report in reports(args.files) for run in report["benchmarks"]):
         if run.get("run_type") == "aggregate":
             continue
         times.setdefault(run["run_name"], []).append(run["real_time"])

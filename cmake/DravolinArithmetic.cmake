@@ -70,6 +70,24 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND DRAVOLIN_TARGET_HAS_X87 AND NOT DRAVOLIN_SOFT
   set(DRAVOLIN_KERNEL_SSE2_OPTIONS -msse2 -mfpmath=sse)
 endif()
 
+# Three features of the target that the core's code asks about, each named for what it is:
+# - DRAVOLIN_NO_THREAD_LOCAL: the program has one thread and no thread pointer to reach a
+#   thread_local through (DOS's 16-bit code), so the software x87's sticky flags are a
+#   plain global there.
+# - DRAVOLIN_SIZE_BEFORE_SPEED: the code must fit in one 64 KB segment (DOS), so the
+#   software x87 lets the compiler choose what to inline instead of forcing its inline
+#   paths in everywhere.
+# - DRAVOLIN_TANGENT_FROM_FPTAN: no C library's tanl (the freestanding DOS program): the
+#   x87's partial tangent is FPTAN itself, whose result is a ratio of two values.
+set(DRAVOLIN_NO_THREAD_LOCAL 0)
+set(DRAVOLIN_SIZE_BEFORE_SPEED 0)
+set(DRAVOLIN_TANGENT_FROM_FPTAN 0)
+if(DRAVOLIN_DOS)
+  set(DRAVOLIN_NO_THREAD_LOCAL 1)
+  set(DRAVOLIN_SIZE_BEFORE_SPEED 1)
+  set(DRAVOLIN_TANGENT_FROM_FPTAN 1)
+endif()
+
 message(STATUS "dravolin: x87 on the target: ${DRAVOLIN_TARGET_HAS_X87}; computes on it: "
                "${DRAVOLIN_COMPUTES_ON_X87}; SSE2 kernel instance: ${DRAVOLIN_KERNEL_SSE2_CLONE}")
 

@@ -21,9 +21,32 @@ else()
   set(DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin.1)
 endif()
 
+# The package's changelog, compressed as Debian's policy asks (docs/changelog.Debian).
+if(DRAVOLIN_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz
+                     COMMAND ${DRAVOLIN_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/docs/changelog.Debian
+                             > ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/docs/changelog.Debian
+                     COMMENT "Compressing the package's changelog")
+  add_custom_target(dravolin_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz)
+  set(DRAVOLIN_CHANGELOG ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz)
+endif()
+
 install(TARGETS dravolin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's version notes (.comment) say nothing to a user; the installed program
+# goes without them, as Debian's packages do. The program's code is untouched.
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/dravolin${CMAKE_EXECUTABLE_SUFFIX}\"
+                COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(FILES ${DRAVOLIN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES DRAVOLIN.TXT README.md docs/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES DRAVOLIN.TXT README.md docs/copyright ${DRAVOLIN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The package's word to lintian (docs/lintian-overrides says why), where a package is
+# what the build is for.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  install(FILES docs/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME dravolin)
+endif()
 
 set(CPACK_PACKAGE_NAME dravolin)
 set(CPACK_PACKAGE_VENDOR "The Dravolin team")
@@ -38,8 +61,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack puts the summary first; this is the long description under it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dravolin checks a computer's floating-point arithmetic with a 64-point FFT round trip
-in 80-bit extended precision, then times 1024-point forward-and-inverse transforms for
-at least 5 seconds and reports the rate in dravolins (millions of floating-point
-operations per second) and the time per transform.")
+# Lines of at most 80 characters, as lintian asks.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dravolin checks a computer's floating-point arithmetic with a 64-point FFT
+round trip in 80-bit extended precision, then times 1024-point
+forward-and-inverse transforms for at least 5 seconds and reports the rate in
+dravolins (millions of floating-point operations per second) and the time per
+transform.")
 include(CPack)

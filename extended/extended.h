@@ -120,7 +120,7 @@ inline double ext_to_double(long double value) { return static_cast<double>(valu
 inline long double ext_sqrt(long double value) { return std::sqrt(value); }
 inline long double ext_abs(long double value) { return std::fabs(value); }
 
-#if defined(DRAVOLIN_DOS)
+#if DRAVOLIN_TANGENT_FROM_FPTAN
 // No C library: FPTAN itself, which leaves tx = 1 on a 387 and later and a ratio of two
 // values on the 8087 and 80287.
 inline void ext_partial_tangent(long double theta, long double* ty, long double* tx)

@@ -1,8 +1,13 @@
 // The port layer: the only services the portable core takes from the OS and the FPU.
-// Every OS header, and every #if on the operating system, lives in this folder. The #ifs
-// on the arithmetic live where it is computed, each reading config/arithmetic.h or the
-// compiler: extended/extended.h (which type Extended is), the kernel (its SSE2 instance,
-// picked with __builtin_cpu_supports, and an empty asm that keeps two loads apart),
+// Every OS header, and every #if on the operating system, lives in this folder (the
+// shared parts here, a folder per family of systems beside them). What a system means for
+// the core's own code is decided once, as a feature named for what it is, in
+// cmake/DravolinArithmetic.cmake and read from config/arithmetic.h: no thread-local
+// storage (softx87/softx87_types.h), size before speed (softx87/internal/primitives.h),
+// the tangent from FPTAN (extended/extended.h). The #ifs on the arithmetic live where it
+// is computed, each reading config/arithmetic.h or the compiler: extended/extended.h
+// (which type Extended is), the kernel (its SSE2 instance, picked with
+// __builtin_cpu_supports, and an empty asm that keeps two loads apart),
 // softx87/internal/primitives.h (x86-64's divq, the 128-bit product where it is one
 // instruction, and the compilers' builtins: for speed only) and
 // softx87/internal/shortcuts.h (a host that evaluates floats wider).
@@ -45,16 +50,18 @@ constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_
 
 // ---- Stop requests ----------------------------------------------------------------
 
-// Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP and
-// a SIGFPE that no arithmetic raised (sent by another process) on Linux; Ctrl+C,
-// Ctrl+Break and the closing of the console on Windows. A request is only noted; the run
-// acts on it at its next stop point. A signal ignored when the run began stays ignored.
+// Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP,
+// SIGXCPU and a SIGFPE that no arithmetic raised (sent by another process) on Linux;
+// Ctrl+C, Ctrl+Break and the closing of the console on Windows; Ctrl+C and Ctrl+Break on
+// DOS. WebAssembly has none. A request is only noted; the run acts on it at its next stop
+// point. A signal ignored when the run began stays ignored.
 void platform_stop_requests_open();
 
 // Acts on a noted stop request, if there is one, and does not return then: flushes
 // pending standard output and ends the process as the request would have (by the same
-// signal, with its default action; on Windows with Ctrl+C's status). A SIGFPE from
-// outside says so on standard error first. Otherwise returns at once.
+// signal, with its default action; on Windows with Ctrl+C's status; on DOS with
+// RUN_STATUS_STOPPED). A SIGFPE from outside says so on standard error first. Otherwise
+// returns at once.
 void platform_stop_point();
 
 // The end of the run: a last stop point; after it a request ends the process at once.

@@ -11,7 +11,7 @@
 
 #include "softx87/softx87_types.h"  // SoftX87, the exception flags, the fault handler
 
-// Exact construction and field access.
+// Exact construction from the two fields; a value's fields are read as its members.
 SoftX87 sx_from_bits(uint16_t sign_exponent, uint64_t significand);
 
 // Exact conversions in.

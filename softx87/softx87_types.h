@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "config/arithmetic.h"
+
 // One extended value as the x87 holds it: the 64-bit significand with its explicit
 // integer bit, and a word with the sign (bit 15) over the 15-bit biased exponent.
 struct SoftX87 {
@@ -26,9 +28,9 @@ constexpr unsigned SX_UNMASKED = SX_INVALID | SX_DIVIDE_BY_ZERO | SX_OVERFLOW;
 // The sticky flags of this thread: every operation ORs in what it raised. Defined here,
 // with its constant initial value in sight: a thread_local defined elsewhere makes every
 // access ask first for a possible dynamic initialiser (a load, a test and a branch).
-// DOS has one program and no threads, and its 16-bit code no thread pointer to reach a
-// thread_local through.
-#if defined(DRAVOLIN_DOS)
+// A target with one thread and no thread pointer to reach a thread_local through (DOS's
+// 16-bit code) keeps them in a plain global.
+#if DRAVOLIN_NO_THREAD_LOCAL
 inline unsigned sx_flags = 0;
 #else
 inline thread_local unsigned sx_flags = 0;

@@ -1,8 +1,20 @@
-# Runs one case of the fault_case program (through EMULATOR, if set) and checks its exit
-# status, its standard error (the fault report naming KIND, or nothing when KIND is empty)
-# and its standard output (OUTPUT, to the byte).
-#   cmake -DPROGRAM=... -DCASE=... -DSTATUS=1 -DKIND=overflow -DOUTPUT=... [-DEMULATOR=...]
-#         -P check_fault_case.cmake
+# Runs one scenario of the fault_case program (through EMULATOR, if set) and checks its
+# exit status, its standard error (the fault report naming the kind, or nothing) and its
+# standard output (to the byte), as `fault_case --expect CASE` gives them from the table
+# that the death tests use too (tests/support/fault_scenarios.h).
+#   cmake -DPROGRAM=... -DCASE=... [-DEMULATOR=...] -P check_fault_case.cmake
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} --expect ${CASE}
+                OUTPUT_VARIABLE expected RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "fault_case has no scenario ${CASE} (status ${status})")
+endif()
+string(REGEX MATCH "^([0-9]+)\n([^\n]*)\n([^\n]*)\n$" whole "${expected}")
+if(whole STREQUAL "")
+  message(FATAL_ERROR "fault_case --expect ${CASE} printed:\n${expected}")
+endif()
+set(STATUS "${CMAKE_MATCH_1}")
+set(KIND "${CMAKE_MATCH_2}")
+set(OUTPUT "${CMAKE_MATCH_3}")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${CASE}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL "${STATUS}")

@@ -23,6 +23,9 @@ const ReadingCase kReadings[] = {
     {{12, 34, 56, 78}, 45296.78},
     {{0, 0, 0, 1}, 0.01},
     {{9, 59, 59, 50}, 35999.5},
+    // 14/100 rounded to double first and then added would round twice and land one ulp
+    // above 1.14: the hundredths are divided in extended, as the whole sum is formed.
+    {{0, 0, 1, 14}, 1.14},
 };
 
 class ClockSecondsOf : public testing::TestWithParam<ReadingCase> {};

@@ -16,6 +16,7 @@
 #include "kernel/complex_fft.h"
 #include "extended/extended.h"
 #include "platform/platform.h"
+#include "tests/support/fault_scenarios.h"
 #include "tests/support/kernel_instances.h"
 
 #if defined(__linux__) && DRAVOLIN_TARGET_HAS_X87
@@ -293,22 +294,6 @@ void stale_flags_then_arithmetic()
     std::exit(0);
 }
 
-volatile double double_min = DBL_MIN;
-volatile float float_denormal = FLT_MIN / 4;
-
-void masked_kinds_only()
-{
-    run_fp_setup();
-    Extended tiny = ext_from_double<Extended>(double_min);
-    for (int i = 0; i < 4; ++i) tiny = tiny * tiny;  // 2^-16352: still normal
-    const Extended under = tiny * ext_from_double<Extended>(0x1p-100);  // underflow, masked
-    const Extended third = ext_from_int<Extended>(1) / ext_from_int<Extended>(zero_input + 3);  // inexact
-    const Extended use = ext_from_float<Extended>(float_denormal) * ext_from_int<Extended>(2);  // denormal
-    sink = ext_to_double(under) + ext_to_double(third) + ext_to_double(use);
-    platform_fp_checkpoint();
-    std::exit(0);
-}
-
 TEST(FpMaskDeathTest, StaleFlagsDoNotTrapOnceUnmasked)
 {
     EXPECT_EXIT(stale_flags_then_arithmetic(), testing::ExitedWithCode(0), "");
@@ -316,8 +301,45 @@ TEST(FpMaskDeathTest, StaleFlagsDoNotTrapOnceUnmasked)
 
 TEST(FpMaskDeathTest, MaskedKindsDoNotTrap)
 {
-    EXPECT_EXIT(masked_kinds_only(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            fault_scenarios::masked_kinds_only();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
+
+// ---- The scenarios that fault_case runs as whole programs where there are no death tests
+
+std::string scenario_output_path;
+
+// The scenario with standard output in a file, which the parent reads afterwards.
+void run_scenario(const fault_scenarios::Scenario& scenario)
+{
+    if (!std::freopen(scenario_output_path.c_str(), "w", stdout)) std::exit(99);
+    scenario.run();
+    std::exit(0);
+}
+
+class FaultScenarioDeathTest : public testing::TestWithParam<fault_scenarios::Scenario> {};
+
+TEST_P(FaultScenarioDeathTest, EndsAsTheTableSays)
+{
+    const fault_scenarios::Scenario& scenario = GetParam();
+    scenario_output_path = testing::TempDir() + "dravolin_scenario_" + scenario.name + ".txt";
+    std::remove(scenario_output_path.c_str());
+    const std::string report = scenario.kind[0] != '\0' ? fault_report_line(scenario.kind) : std::string("^$");
+    EXPECT_EXIT(run_scenario(scenario), testing::ExitedWithCode(scenario.status), report);
+    std::ifstream file(scenario_output_path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(scenario.output, text.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultScenarioDeathTest, testing::ValuesIn(fault_scenarios::kScenarios),
+                         [](const testing::TestParamInfo<fault_scenarios::Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
 
 #if defined(__linux__) && DRAVOLIN_TARGET_HAS_X87
 void check_control_words()

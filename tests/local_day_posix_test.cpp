@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/internal/local_day_posix.h"
+#include "platform/posix/local_day_posix.h"
 #include "platform/internal/os_clock.h"
 
 namespace {

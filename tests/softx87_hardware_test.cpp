@@ -162,6 +162,7 @@ const BinaryCase kBinaryCases[] = {
     {"far_apart_minus", X(0x3FFF, J), X(0xBF00, J | 3)},
     {"shift_64", X(0x3FFF, J), X(0xBFBF, ONES)},
     {"shift_65", X(0x3FFF, J), X(0xBFBE, ONES)},
+    {"sticky_in_shift_65_to_127", X(0x3FFF, J), X(0x3FBE, J | 1)},  // 1 - (1 + 2^-63) 2^-65
     {"min_normal_times_half", X(0x0001, J), X(0x3FFE, J)},
     {"tiny_rounding_to_min_normal", X(0x0001, ONES), X(0x3FFE, J)},
     {"tiny_after_rounding_only", X(0x0001, ONES), X(0x3FFE, ONES)},

@@ -229,6 +229,9 @@ const ArithmeticCase kArithmetic[] = {
     {"halfway_stays_even", Op::ADD, X(0x3FFF, J), X(0x3FBF, J), 0x3FFF, J, P},
     {"halfway_rounds_to_even", Op::ADD, X(0x3FFF, J | 1), X(0x3FBF, J), 0x3FFF, J | 2, P},
     {"carry_out", Op::ADD, X(0x3FFF, ONES), X(0x3FFF, ONES), 0x4000, ONES, 0},
+    // 1 - (1 + 2^-63) 2^-65: the shift of 65 keeps the low bit only as sticky, which
+    // alone takes the difference below the halfway point 1 - 2^-65.
+    {"sticky_in_shift_65_to_127", Op::SUBTRACT, X(0x3FFF, J), X(0x3FBE, J | 1), 0x3FFE, ONES, P},
     {"cancellation_is_positive_zero", Op::SUBTRACT, X(0xC005, J | 7), X(0xC005, J | 7), 0x0000, 0, 0},
     {"negative_zeros_add_to_negative", Op::ADD, X(0x8000, 0), X(0x8000, 0), 0x8000, 0, 0},
     {"exact_denormal_difference", Op::SUBTRACT, X(0x0001, J | 5), X(0x0001, J), 0x0000, 5, 0},

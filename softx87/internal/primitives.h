@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/arithmetic.h"
 #include "softx87/softx87_types.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 #define SX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define SX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define SX_NOINLINE __attribute__((noinline))
-#if defined(DRAVOLIN_DOS)
-#define SX_ALWAYS_INLINE  // one 64 KB code segment: size decides there
+#if DRAVOLIN_SIZE_BEFORE_SPEED
+#define SX_ALWAYS_INLINE  // one 64 KB code segment: the compiler's size rules decide
 #else
 #define SX_ALWAYS_INLINE __attribute__((always_inline))
 #endif

@@ -1,18 +1,29 @@
-// The web page in a real browser: Debian's chromium, headless, driven by puppeteer-core,
-// against the page served from 127.0.0.1 by python3's http.server, as the README says.
-//   node page_test.mjs <build dir> <tests dir of the sources>
-// Checks that the page shows every line the console shows (the banner, the verdict, the
-// announcement) and a result line; that it answers within 100 ms all through the speed
-// test; that a run whose transform overflows shows the report and exit status 1; and that
-// "Run again" runs once more. Leaves screenshots in the build dir. Exit status 77 (a
-// skip, for ctest) when chromium or puppeteer-core is not there.
+// The web page in a real browser: Debian's chromium or firefox-esr, headless, driven by
+// puppeteer-core (Firefox through WebDriver BiDi), against the page served from 127.0.0.1
+// by python3's http.server, as the documentation says, and by a small server of its own
+// where the case needs a missing file or a wrong MIME type.
+//   node page_test.mjs <build dir> <tests dir of the sources> chromium|firefox
+// In both browsers: a series of 3 runs gives 3 rows and their median, and the last run's
+// text in the pane to the byte; the page answers within 100 ms all the while and the
+// focus stays on the button; the series is still there after a reload; a run whose
+// transform overflows shows the report and exit status 1 and stops the series; a missing
+// .wasm is named with the server's answer; a wrong MIME type puts no loader text in the
+// pane; at 375 px nothing scrolls sideways. In Chromium also: no console error or failed
+// request on load, axe-core with no violation at 375 and 1280 px in light and dark, Copy's
+// text on the clipboard, a frozen period marked in its row and left out of the median,
+// and the plain message of a page opened as a file; in Firefox, a page opened as a file
+// runs. Leaves screenshots at both widths in the build dir. Exit status 77 (a skip, for
+// ctest) when the browser or puppeteer-core is not there.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 
-const [buildDir, testsDir] = process.argv.slice(2);
+const [buildDir, testsDir, browserName = "chromium"] = process.argv.slice(2);
 const SKIP = 77;
+const CHROMIUM = browserName === "chromium";
 
 function which(name) {
   try {
@@ -29,24 +40,27 @@ try {
   console.log("puppeteer-core is not installed (npm ci in web/test): skipped");
   process.exit(SKIP);
 }
-const chromium = which("chromium") || which("chromium-browser");
-if (!chromium) {
-  console.log("no chromium on PATH: skipped");
+const executable = CHROMIUM ? which("chromium") || which("chromium-browser") : which("firefox-esr") || which("firefox");
+if (!executable) {
+  console.log(`no ${browserName} on PATH: skipped`);
   process.exit(SKIP);
 }
 
+const pageDir = path.join(buildDir, "page");
 const head = fs.readFileSync(path.join(testsDir, "expected_run_head.txt"), "utf8");
 const resultLine = new RegExp("^" + fs.readFileSync(path.join(testsDir, "expected_result_line.txt"), "utf8").trim() + "$");
 const overflowReport = "dravolin: floating point fault: overflow; the run is stopped.\n";
+const axeSource = path.join(path.dirname(new URL(import.meta.url).pathname), "node_modules", "axe-core", "axe.min.js");
 
 let failures = 0;
 function check(condition, what) {
   console.log((condition ? "ok:   " : "FAIL: ") + what);
   if (!condition) failures++;
 }
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // python3 -m http.server on a free port of 127.0.0.1; resolves to the page's address.
-function serve(folder) {
+function servePython(folder) {
   return new Promise((resolve, reject) => {
     const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder],
                          { stdio: ["ignore", "pipe", "pipe"] });
@@ -54,86 +68,313 @@ function serve(folder) {
     server.stdout.on("data", (chunk) => {
       said += chunk;
       const port = /port (\d+)/.exec(said);
-      if (port) resolve({ server, url: `http://127.0.0.1:${port[1]}/` });
+      if (port) resolve({ close: () => server.kill(), url: `http://127.0.0.1:${port[1]}/` });
     });
     server.on("exit", (code) => reject(new Error(`http.server ended (${code}): ${said}`)));
   });
 }
 
-async function finished(page) {
-  await page.waitForFunction(() => ["done", "failed"].includes(document.body.dataset.state), { timeout: 60000 });
-  return page.evaluate(() => ({
-    text: document.getElementById("console").textContent,
-    errors: Array.from(document.querySelectorAll("#console .stderr"), (e) => e.textContent).join(""),
-    status: document.getElementById("status").textContent,
-    state: document.body.dataset.state,
-  }));
+// A static server with the MIME types given (by file name ending); a file that is not
+// there gets 404.
+function serveNode(folder, types) {
+  return new Promise((resolve) => {
+    const server = http.createServer((request, response) => {
+      const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+      const file = path.join(folder, path.normalize(name));
+      fs.readFile(file, (error, data) => {
+        if (error) {
+          response.writeHead(404, "Not Found", { "Content-Type": "text/html" });
+          response.end("<h1>Not Found</h1>");
+          return;
+        }
+        const type = Object.entries(types).find(([end]) => file.endsWith(end));
+        response.writeHead(200, { "Content-Type": type ? type[1] : "application/octet-stream" });
+        response.end(data);
+      });
+    });
+    server.listen(0, "127.0.0.1", () => resolve({ close: () => server.close(), url: `http://127.0.0.1:${server.address().port}/` }));
+  });
+}
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm", ".TXT": "text/plain" };
+
+const state = (page) => page.evaluate(() => document.body.dataset.state);
+
+async function ready(page) {
+  await page.waitForFunction(() => document.body.dataset.state === "ready", { timeout: 20000, polling: 100 });
 }
 
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "dravolin-chromium-"));
-const faultDir = fs.mkdtempSync(path.join(os.tmpdir(), "dravolin-fault-page-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`];
-if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium's sandbox refuses root
+// A button pressed as a keyboard user does (a click waits for the element to be in view,
+// which a hidden page never reports).
+async function press(page, selector) {
+  await page.focus(selector);
+  await page.keyboard.press("Enter");
+}
+
+async function startSeries(page, runs) {
+  await page.$eval("#run-count", (input, n) => { input.value = String(n); }, runs);
+  await press(page, "#start");
+  await page.waitForFunction(() => document.body.dataset.state !== "ready" && document.body.dataset.state !== "done",
+                             { timeout: 5000, polling: 100 }).catch(() => {});
+}
+
+// Waits for the series to end, asking the page every 150 ms meanwhile; resolves to the
+// slowest answer in ms and the bar's values seen.
+async function watchSeries(page, timeout = 90000) {
+  let slowest = 0;
+  const seen = new Set();
+  const until = Date.now() + timeout;
+  for (;;) {
+    const asked = performance.now();
+    const now = await page.evaluate(() => ({ state: document.body.dataset.state, value: document.getElementById("progress").value }));
+    slowest = Math.max(slowest, performance.now() - asked);
+    seen.add(now.value);
+    if (now.state === "done" || now.state === "failed" || Date.now() > until) return { slowest, seen: [...seen] };
+    await pause(150);
+  }
+}
+
+const shown = (page) => page.evaluate(() => ({
+  text: document.getElementById("console").textContent,
+  errors: Array.from(document.querySelectorAll("#console .stderr"), (e) => e.textContent).join(""),
+  status: document.getElementById("status").textContent,
+  state: document.body.dataset.state,
+  median: document.getElementById("median").textContent,
+  spread: document.getElementById("result-spread").textContent,
+  rows: Array.from(document.querySelectorAll("#runs tbody tr"), (tr) => Array.from(tr.cells, (c) => c.textContent)),
+  kept: Array.from(document.querySelectorAll("#kept-series tbody tr"), (tr) => Array.from(tr.cells, (c) => c.textContent)),
+  focus: document.activeElement && document.activeElement.id,
+}));
+
+// Waits for the pane to show text; on a timeout says what the page shows instead.
+async function paneShows(page, text, timeout = 30000) {
+  try {
+    await page.waitForFunction((t) => document.getElementById("console").textContent.includes(t), { timeout, polling: 100 }, text);
+    return true;
+  } catch {
+    const now = await shown(page);
+    console.log(`the pane never showed ${JSON.stringify(text)}: status ${JSON.stringify(now.status)}, pane ${JSON.stringify(now.text)}`);
+    return false;
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// A message as a sentence: one full stop, at its end (file names aside).
+const oneSentence = (text) => text.endsWith(".") && text.replace(/dravolin\.(js|wasm)/g, "").split(".").length === 2;
+
+async function noSidewaysScroll(page, what) {
+  const widths = await page.evaluate(() => {
+    const right = (id) => Math.ceil(document.getElementById(id).getBoundingClientRect().right);
+    return { page: document.documentElement.scrollWidth, view: document.documentElement.clientWidth,
+             result: right("result-figure"), table: right("runs"), status: right("status") };
+  });
+  check(widths.page <= widths.view && widths.result <= widths.view && widths.table <= widths.view &&
+        widths.status <= widths.view, `${what}: nothing wider than the ${widths.view} px view (${JSON.stringify(widths)})`);
+}
+
+async function axe(page, what) {
+  await page.addScriptTag({ path: axeSource });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+  check(violations.length === 0, `axe-core, ${what}: ${violations.length} violations${violations.length ? "\n  " + violations.join("\n  ") : ""}`);
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `dravolin-page-${browserName}-`));
 const servers = [];
 let browser;
 try {
-  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, userDataDir });
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 640 });
-
-  // ---- A sound run ----
-  const sound = await serve(path.join(buildDir, "page"));
-  servers.push(sound.server);
-  await page.goto(sound.url);
-  await page.waitForFunction((t) => document.getElementById("console").textContent.includes(t),
-                             { timeout: 30000 }, "Testing floating point speed");
-  // While the worker times its loop, the page's own thread must answer at once, and the
-  // bar must move.
-  let slowest = 0;
-  const seen = new Set();
-  for (let i = 0; i < 20; i++) {
-    const asked = performance.now();
-    const value = await page.evaluate(() => document.getElementById("progress").value);
-    slowest = Math.max(slowest, performance.now() - asked);
-    seen.add(value);
-    await new Promise((r) => setTimeout(r, 150));
+  if (CHROMIUM) {
+    const userDataDir = path.join(scratch, "profile");
+    const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", `--user-data-dir=${userDataDir}`];
+    if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium's sandbox refuses root
+    browser = await puppeteer.launch({ executablePath: executable, headless: true, args, userDataDir, protocolTimeout: 30000 });
+  } else {
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true,
+                                       userDataDir: path.join(scratch, "profile"), protocolTimeout: 30000 });
   }
-  check(slowest < 100, `the page answers within 100 ms during the speed test (slowest ${slowest.toFixed(1)} ms)`);
-  check([...seen].some((v) => v > 0 && v < 5), `the progress bar moves (values ${[...seen].slice(0, 5).join(", ")} ...)`);
-  const run = await finished(page);
-  check(run.text.startsWith(head), "the page shows the console's text before the result line, to the byte");
-  const last = run.text.slice(head.length);
-  check(last.endsWith("\n") && resultLine.test(last.slice(0, -1)), `then one result line: ${JSON.stringify(last)}`);
-  check(run.state === "done" && run.status.includes("exit status 0"), `the status says so: ${run.status}`);
-  check(await page.evaluate(() => document.getElementById("progress").value) === 5, "the bar is full at the end");
-  await page.screenshot({ path: path.join(buildDir, "page_screenshot.png") });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
 
-  // ---- A run that faults: the test program whose transform overflows, in the page ----
-  for (const file of fs.readdirSync(path.join(buildDir, "page"))) {
-    if (!file.startsWith("dravolin.")) fs.copyFileSync(path.join(buildDir, "page", file), path.join(faultDir, file));
+  // ---- Loading: nothing fails, nothing complains ----
+  const complaints = [];
+  page.on("console", (m) => { if (m.type() === "error") complaints.push("console: " + m.text()); });
+  page.on("requestfailed", (r) => complaints.push("failed: " + r.url()));
+  page.on("response", (r) => { if (r.status() >= 400) complaints.push(r.status() + ": " + r.url()); });
+  const sound = await servePython(pageDir);
+  servers.push(sound);
+  await page.goto(sound.url);
+  await ready(page);
+  if (CHROMIUM) check(complaints.length === 0, `no console error or failed request on load${complaints.length ? ": " + complaints.join("; ") : ""}`);
+  const guide = await page.evaluate(async () => {
+    const link = document.querySelector('a[href="DRAVOLIN.TXT"]');
+    const response = await fetch(link.href);
+    return { status: response.status, text: (await response.text()).slice(0, 12) };
+  });
+  check(guide.status === 200 && guide.text === "DRAVOLIN.TXT", `the user's guide is linked and served (${guide.status})`);
+
+  // ---- A series of 3 runs ----
+  await page.evaluate(() => localStorage.clear());
+  await startSeries(page, 3);
+  const watched = await watchSeries(page);
+  check(watched.slowest < 100, `the page answers within 100 ms all through the series (slowest ${watched.slowest.toFixed(1)} ms)`);
+  check(watched.seen.some((v) => v > 0 && v < 5), `the progress bar moves (values ${watched.seen.slice(0, 5).join(", ")} ...)`);
+  const series = await shown(page);
+  check(series.text.startsWith(head), "the pane shows the console's text before the result line, to the byte");
+  const last = series.text.slice(head.length);
+  check(last.endsWith("\n") && resultLine.test(last.slice(0, -1)), `then one result line: ${JSON.stringify(last)}`);
+  check(series.state === "done" && series.rows.length === 3, `3 rows: ${JSON.stringify(series.rows)}`);
+  const figures = series.rows.map((r) => Number(r[1]));
+  check(figures.every((f) => f > 0) && series.rows.every((r) => r[3] === "normal" && r[4] === ""),
+        "each row a figure, a normal accuracy check and no mark");
+  check(last.includes(series.rows[2][1]), "the last row's figure is the one the pane shows");
+  const middle = median(figures);
+  const range = Math.max(...figures) - Math.min(...figures);
+  check(Math.abs(Number(series.median) - middle) <= Math.max(range / 2, 0.0005),
+        `the median shown, ${series.median}, is the median of ${figures.join(", ")} (${middle}) to the spread's digits`);
+  check(series.spread.includes("Median of 3 runs") && series.spread.includes(Math.min(...figures).toFixed(3)) &&
+        series.spread.includes(Math.max(...figures).toFixed(3)), `with its spread: ${series.spread}`);
+  check(series.focus === "start", `the focus is on the button after the series (${series.focus})`);
+  console.log(`figures: ${browserName}: ${figures.join(", ")}; median ${middle.toFixed(3)}; spread ` +
+              `${Math.min(...figures).toFixed(3)}-${Math.max(...figures).toFixed(3)} (${(100 * range / middle).toFixed(1)} %)`);
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
+  await page.setViewport({ width: 375, height: 800 });
+  await noSidewaysScroll(page, "375 px");
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot_375${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
+
+  if (CHROMIUM) {
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      for (const width of [375, 1280]) {
+        await page.setViewport({ width, height: 900 });
+        await axe(page, `${width} px, ${scheme}`);
+      }
+    }
+    await page.screenshot({ path: path.join(buildDir, "page_screenshot_dark.png"), fullPage: true });
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+
+    await browser.defaultBrowserContext().overridePermissions(sound.url.replace(/\/$/, ""),
+                                                              ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    await press(page, "#copy");
+    await page.waitForFunction(() => document.getElementById("kept-said").textContent !== "", { timeout: 5000, polling: 100 });
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied.includes("Median: " + series.median + " dravolins") && figures.every((f) => copied.includes(f.toFixed(3))) &&
+          copied.includes(await page.evaluate(() => navigator.userAgent)), `Copy puts the summary on the clipboard:\n${copied}`);
+  }
+  await page.setViewport({ width: 1280, height: 900 });
+
+  // ---- Kept across a reload ----
+  await page.reload();
+  await ready(page);
+  const reloaded = await shown(page);
+  check(reloaded.kept.length === 1 && reloaded.kept[0][1] === series.median && reloaded.kept[0][3].startsWith("3 of 3"),
+        `the series is still there after a reload: ${JSON.stringify(reloaded.kept)}`);
+
+  // ---- A run that faults: the test program whose transform overflows ----
+  const faultDir = path.join(scratch, "fault");
+  fs.mkdirSync(faultDir);
+  for (const file of fs.readdirSync(pageDir)) {
+    if (!file.startsWith("dravolin.")) fs.copyFileSync(path.join(pageDir, file), path.join(faultDir, file));
   }
   fs.copyFileSync(path.join(buildDir, "tests", "fault_run.js"), path.join(faultDir, "dravolin.js"));
   fs.copyFileSync(path.join(buildDir, "tests", "fault_run.wasm"), path.join(faultDir, "fault_run.wasm"));
-  const faulty = await serve(faultDir);
-  servers.push(faulty.server);
+  const faulty = await servePython(faultDir);
+  servers.push(faulty);
   await page.goto(faulty.url);
-  let fault = await finished(page);
+  await ready(page);
+  await startSeries(page, 3);
+  await watchSeries(page);
+  const fault = await shown(page);
   check(fault.text === head + overflowReport, "a fault: the text printed before it, then the report");
   check(fault.errors === overflowReport, "the report is shown as standard error");
-  check(fault.state === "failed" && fault.status.includes("exit status 1"), `with its exit status: ${fault.status}`);
-  await page.screenshot({ path: path.join(buildDir, "page_fault_screenshot.png") });
+  check(fault.state === "failed" && fault.status.includes("exit status 1") && oneSentence(fault.status),
+        `with its exit status: ${fault.status}`);
+  check(fault.rows.length === 1 && fault.rows[0][4] === "ended with exit status 1", `one row, marked: ${JSON.stringify(fault.rows)}`);
 
-  await page.click("#run-again");
-  await page.waitForFunction(() => document.body.dataset.runs === "2", { timeout: 5000 });
-  fault = await finished(page);
-  check(fault.text === head + overflowReport && fault.status.includes("exit status 1"), "Run again runs it once more");
+  // ---- A missing .wasm, a missing loader, a module cut short ----
+  const damages = [
+    ["a missing module", "dravolin.wasm", null,
+     "The file dravolin.wasm could not be loaded: the server answered HTTP status 404 (Not Found)."],
+    ["a missing loader", "dravolin.js", null,
+     "The file dravolin.js could not be loaded: the server answered HTTP status 404 (Not Found)."],
+    ["a module cut short", "dravolin.wasm", 4096, "The file dravolin.wasm could not be loaded: it is cut short or damaged."],
+    ["a page for a module", "dravolin.wasm", "<h1>Not Found</h1>",
+     "The file dravolin.wasm could not be loaded: it is not a WebAssembly module."],
+  ];
+  for (const [what, damaged, keep, message] of damages) {
+    const dir = fs.mkdtempSync(path.join(scratch, "damaged-"));
+    for (const file of fs.readdirSync(pageDir)) {
+      if (file !== damaged) fs.copyFileSync(path.join(pageDir, file), path.join(dir, file));
+    }
+    if (typeof keep === "number") fs.writeFileSync(path.join(dir, damaged), fs.readFileSync(path.join(pageDir, damaged)).subarray(0, keep));
+    if (typeof keep === "string") fs.writeFileSync(path.join(dir, damaged), keep);
+    const server = await serveNode(dir, TYPES);
+    servers.push(server);
+    await page.goto(server.url);
+    await ready(page);
+    await startSeries(page, 1);
+    await watchSeries(page, 20000);
+    const gone = await shown(page);
+    check(gone.status === message && oneSentence(gone.status) && gone.text === "" && gone.state === "failed",
+          `${what} is named: ${gone.status}`);
+  }
+
+  // ---- A wrong MIME type for both of the program's files: it runs all the same ----
+  const wrong = await serveNode(pageDir, { ...TYPES, ".wasm": "application/octet-stream", "dravolin.js": "text/plain" });
+  servers.push(wrong);
+  await page.goto(wrong.url);
+  await ready(page);
+  await startSeries(page, 1);
+  await paneShows(page, "Testing floating point speed");
+  const mime = await shown(page);
+  check(mime.text === head, `served as application/octet-stream and text/plain: the program's text and nothing else (${JSON.stringify(mime.text.slice(0, 60))}...)`);
+  if (mime.state === "running") await press(page, "#start");  // Stop
+  await page.waitForFunction(() => document.body.dataset.state === "done", { timeout: 5000, polling: 100 });
+
+  // ---- A frozen period: marked, and left out (last: the page stays hidden after it) ----
+  if (CHROMIUM) {
+    await startSeries(page, 1);
+    await paneShows(page, "Testing floating point speed");
+    await pause(1000);
+    const cdp = await page.createCDPSession();
+    await cdp.send("Page.setWebLifecycleState", { state: "frozen" });
+    await pause(2500);
+    await cdp.send("Page.setWebLifecycleState", { state: "active" });
+    await watchSeries(page);
+    const frozen = await shown(page);
+    check(frozen.rows.length === 1 && frozen.rows[0][4].startsWith("not comparable: ") && frozen.median === "\u2013" &&
+          frozen.spread === "No comparable run in this series.", `a frozen run is marked and left out: ${JSON.stringify(frozen.rows)}; ${frozen.spread}`);
+    check(frozen.text.startsWith(head) && resultLine.test(frozen.text.slice(head.length, -1)), "its text stays as the program printed it");
+  }
+
+  // ---- Opened as a file (in a page of its own: a file's page has another origin) ----
+  await page.close();
+  const filePage = await browser.newPage();
+  await filePage.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+  await ready(filePage);
+  await startSeries(filePage, 1);
+  if (CHROMIUM) {
+    await watchSeries(filePage, 10000);
+    const file = await shown(filePage);
+    check(file.state === "failed" && file.status.endsWith(": serve this folder over HTTP.") && oneSentence(file.status),
+          `from a file, Chromium starts no worker, and the page says so: ${file.status}`);
+  } else {
+    await paneShows(filePage, "Testing floating point speed");
+    const file = await shown(filePage);
+    check(file.text === head, `from a file, Firefox runs the program: ${JSON.stringify(file.text.slice(0, 60))}...; ${file.status}`);
+    await press(filePage, "#start");  // Stop
+  }
 } catch (e) {
   check(false, `the test ran through: ${e && e.stack || e}`);
 } finally {
-  if (browser) await browser.close();
-  for (const s of servers) s.kill();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
-  fs.rmSync(faultDir, { recursive: true, force: true });
+  if (browser) await browser.close().catch(() => {});
+  for (const s of servers) s.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
 }
 process.exit(failures === 0 ? 0 : 1);

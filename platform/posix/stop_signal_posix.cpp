@@ -1,5 +1,5 @@
-// Stop requests on Linux: SIGINT, SIGTERM, SIGHUP, SIGXCPU, and a SIGFPE that another
-// process sent.
+// Stop requests through POSIX signals: SIGINT, SIGTERM, SIGHUP, SIGXCPU, and a SIGFPE that
+// another process sent.
 //
 // Output to a file or a pipe is held in stdio's buffer until the end of the run, so a
 // signal that ended the process at once would lose the banner and the verdict printed
@@ -19,7 +19,7 @@
 // its default: a program whose reader has gone ends quietly, as a pipeline expects.
 // SIGXFSZ is ignored, so that a write past a file-size limit fails like one to a full
 // disk and the run reports it instead of vanishing.
-#include "internal/stop_signal_linux.h"
+#include "stop_signal_posix.h"
 
 #include <csignal>
 #include <cstdint>

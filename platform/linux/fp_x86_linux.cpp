@@ -2,15 +2,15 @@
 #include <fenv.h>
 #include <fpu_control.h>
 
-#include "internal/fault_signal_linux.h"
-#include "internal/fault_report.h"
-#include "internal/x86_sticky_flags.h"
+#include "../posix/fault_signal_posix.h"
+#include "../internal/fault_report.h"
+#include "../internal/sticky_flags_x86.h"
 #include "platform/platform.h"
 
 void platform_fp_setup()
 {
     x86_find_mxcsr();  // before anything that reads or writes MXCSR
-    install_fault_signal_linux();
+    install_fault_signal_posix();
 
     // Stale sticky flags would trap at the first waiting instruction once unmasked.
     __asm__ volatile("fnclex");

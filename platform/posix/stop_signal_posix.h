@@ -1,4 +1,4 @@
-// The stop requests of the Linux ports; private to the port layer.
+// The stop requests of the POSIX ports; private to the port layer.
 #pragma once
 
 // Notes a request to stop the run by signal, to be acted on at the next stop point, or

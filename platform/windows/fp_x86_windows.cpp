@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "internal/fault_report.h"
-#include "internal/stop_windows.h"
-#include "internal/x86_sticky_flags.h"
+#include "../internal/fault_report.h"
+#include "stop_windows.h"
+#include "../internal/sticky_flags_x86.h"
 #include "platform/platform.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // but not delivered, a fault still ends the run at the same points.
 #include <fenv.h>
 
-#include "internal/fault_report.h"
-#include "internal/fault_signal_linux.h"
+#include "../internal/fault_report.h"
+#include "../posix/fault_signal_posix.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,7 +14,7 @@ constexpr int UNMASKED = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 void platform_fp_setup()
 {
-    install_fault_signal_linux();
+    install_fault_signal_posix();
     fesetround(FE_TONEAREST);
     feclearexcept(FE_ALL_EXCEPT);
     // There is no precision control: long double is already the widest format there is.

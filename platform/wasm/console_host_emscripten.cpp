@@ -11,7 +11,7 @@
 
 #include <emscripten.h>
 
-#include "internal/os_console.h"
+#include "../internal/os_console.h"
 #include "platform/platform.h"
 
 namespace {
@@ -43,7 +43,11 @@ EM_JS(int, host_write, (int fd, const char* text, size_t length, char* reason, s
         }
         return 0;
     } catch (e) {
-        stringToUTF8(String(e && e.message || e), reason, reason_bytes);
+        // node says "EPIPE: broken pipe, write": the C library's words are "Broken pipe".
+        let said = String(e && e.message || e);
+        const parts = /^[A-Z0-9]+: (.+), [a-z]+$/.exec(said);
+        if (parts) said = parts[1].charAt(0).toUpperCase() + parts[1].slice(1);
+        stringToUTF8(said, reason, reason_bytes);
         return -1;
     }
 });

@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-#include "internal/os_clock.h"
+#include "../internal/os_clock.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// SIGFPE on Linux: the kernel names the kind of fault in si_code.
-#include "internal/fault_signal_linux.h"
+// SIGFPE through POSIX's sigaction: the system names the kind of fault in si_code.
+#include "fault_signal_posix.h"
 
 #include <csignal>
 #include <signal.h>
 
-#include "internal/fault_report.h"
-#include "internal/stop_signal_linux.h"
+#include "../internal/fault_report.h"
+#include "stop_signal_posix.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void on_fault(int signal_number, siginfo_t* info, void*)
 
 }  // namespace
 
-void install_fault_signal_linux()
+void install_fault_signal_posix()
 {
     struct sigaction action = {};
     action.sa_sigaction = on_fault;

@@ -8,7 +8,7 @@
 // unhandled exception's own, for the exception).
 #include <windows.h>
 
-#include "internal/stop_windows.h"
+#include "stop_windows.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Before and after a change: the kernel benchmarks of a commit beside the work tree's.
+
+    python3 bench/compare_commits.py [--rounds N] [--core C] [--filter REGEX] [COMMIT]
+
+Builds COMMIT (default HEAD, the last commit) in a temporary git worktree and the work
+tree as it stands, uncommitted changes included, each in a temporary build folder, and
+runs their dravolin_bench in turns on one pinned core: per round the work tree's, the
+commit's, and the work tree's again. The two runs of the work tree's one binary show the
+machine's noise, benchmark by benchmark, and the threshold is set from it: a change
+counts only where it is more than twice that noise (and at least 1 %); more rounds give
+a smaller noise and so a finer threshold. Every figure is labelled "before" (COMMIT) or
+"after" (the work tree). Nothing is left behind: the worktree and the build folders are
+removed at the end, also when a step fails.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# What a change to the kernel or the software x87 moves, and the references beside it.
+DEFAULT_FILTER = "BM_Pair/(kernel|transcription|floor|software_x87|hardware_x87)$|BM_ClockSeconds"
+
+
+def run(command, **kwargs):
+    print("+ " + " ".join(command), file=sys.stderr, flush=True)
+    subprocess.run(command, check=True, **kwargs)
+
+
+def build(source, build_dir, jobs):
+    """The benchmark binary of SOURCE, built in BUILD_DIR as the release preset builds."""
+    run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DDRAVOLIN_BUILD_TESTS=OFF"],
+        stdout=subprocess.DEVNULL)
+    run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "dravolin_bench"], stdout=subprocess.DEVNULL)
+    binary = os.path.join(build_dir, "bench", "dravolin_bench")
+    if not os.path.exists(binary):
+        sys.exit(f"{binary} was not built: is Google Benchmark (libbenchmark-dev) installed?")
+    return binary
+
+
+def times(binary, args):
+    """Real time per benchmark name, from one run of BINARY, every repetition."""
+    command = [binary, f"--benchmark_filter={args.filter}", f"--benchmark_repetitions={args.repetitions}",
+               "--benchmark_format=json"]
+    if args.min_time:
+        command.append(f"--benchmark_min_time={args.min_time}")
+    if shutil.which("taskset"):
+        command = ["taskset", "-c", str(args.core)] + command
+    out = subprocess.run(command, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    found = {}
+    for entry in json.loads(out)["benchmarks"]:
+        if entry.get("run_type") != "aggregate":
+            found.setdefault(entry["run_name"], []).append(entry["real_time"])
+    return found
+
+
+def merge(into, more):
+    for name, values in more.items():
+        into.setdefault(name, []).extend(values)
+
+
+def medians(found):
+    return {name: statistics.median(values) for name, values in found.items()}
+
+
+def change(a, b):
+    return 100.0 * (b / a - 1.0)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     epilog=__doc__.split("\n\n", 2)[2],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("commit", nargs="?", default="HEAD", help="the commit to compare with (default HEAD)")
+    parser.add_argument("--rounds", type=int, default=6, help="rounds of the three runs (default 6)")
+    parser.add_argument("--repetitions", type=int, default=3, help="repetitions per run (default 3)")
+    parser.add_argument("--min-time", default="", help="Google Benchmark's --benchmark_min_time per repetition")
+    parser.add_argument("--filter", default=DEFAULT_FILTER, help=f"benchmarks to run (default {DEFAULT_FILTER!r})")
+    parser.add_argument("--core", type=int, default=2, help="the processor core to pin the runs to (default 2)")
+    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2, help="build jobs")
+    args = parser.parse_args()
+
+    scratch = tempfile.mkdtemp(prefix="dravolin-compare-")
+    worktree = os.path.join(scratch, "before")
+    added = False
+    try:
+        run(["git", "-C", SOURCE_DIR, "worktree", "add", "--detach", worktree, args.commit],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        added = True
+        before_bin = build(worktree, os.path.join(scratch, "build-before"), args.jobs)
+        after_bin = build(SOURCE_DIR, os.path.join(scratch, "build-after"), args.jobs)
+        before, after, again = {}, {}, {}
+        for i in range(args.rounds):
+            print(f"round {i + 1} of {args.rounds}", file=sys.stderr, flush=True)
+            merge(after, times(after_bin, args))
+            merge(before, times(before_bin, args))
+            merge(again, times(after_bin, args))
+    finally:
+        if added:
+            subprocess.run(["git", "-C", SOURCE_DIR, "worktree", "remove", "--force", worktree])
+        shutil.rmtree(scratch, ignore_errors=True)
+        subprocess.run(["git", "-C", SOURCE_DIR, "worktree", "prune"])
+
+    b, first, second = medians(before), medians(after), medians(again)
+    both = medians({name: after[name] + again.get(name, []) for name in after})
+    print(f"before: {args.commit}; after: the work tree; {args.rounds} rounds of {args.repetitions} "
+          f"repetitions, pinned to core {args.core}")
+    print("noise: how much the two runs of the after binary differ; threshold: twice the noise, at least 1 %")
+    print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8} {'noise':>7} {'threshold':>9}  verdict")
+    for name in sorted(b):
+        if name not in both or name not in second:
+            continue
+        noise = abs(change(first[name], second[name]))
+        threshold = max(2.0 * noise, 1.0)
+        c = change(b[name], both[name])
+        verdict = "slower" if c > threshold else "faster" if c < -threshold else "the same, within the noise"
+        print(f"{name:<28} {b[name]:>12.0f} {both[name]:>12.0f} {c:>+7.1f}% {noise:>6.1f}% {threshold:>8.1f}%  {verdict}")
+
+if __name__ == "__main__":
+    main()

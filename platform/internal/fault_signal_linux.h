@@ -1,5 +1,0 @@
-// The SIGFPE trap shared by the Linux ports; private to the port layer.
-#pragma once
-
-// Routes SIGFPE to the fault report, naming the kind from the signal's code.
-void install_fault_signal_linux();

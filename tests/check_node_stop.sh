@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The WebAssembly program under node, ended from outside or writing where it cannot, as a
+# shell user meets it. One case a run:
+#   check_node_stop.sh <node and its options> -- <dravolin.js> <expected_run_head.txt> <case>
+# SIGINT, SIGTERM, SIGHUP: the signal 2.5 s into the run (in the timed loop), with
+#   standard output to a file: the file holds everything printed before it, and the
+#   status is the signal's (128 + its number), as for the native build;
+# timeout: `timeout 2`, the same with timeout's SIGTERM (to the program and its group);
+# closed: standard output closed (>&-): node opens /dev/null in its place, so the run
+#   goes through (status 0) with nothing said;
+# pipe: into `| true`, whose reader has gone when the result is written: status 3 and the
+#   C library's words for it.
+set -u
+node=()
+while [ "$1" != "--" ]; do node+=("$1"); shift; done
+shift
+program=$1 head=$2 case=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+out=$scratch/out err=$scratch/err
+
+fail() { echo "FAIL ($case): $*"; echo "standard error:"; cat "$err"; exit 1; }
+
+case $case in
+  SIGINT|SIGTERM|SIGHUP)
+    "${node[@]}" "$program" > "$out" 2> "$err" &
+    pid=$!
+    sleep 2.5
+    kill -s "${case#SIG}" "$pid"
+    wait "$pid"
+    status=$?
+    number=$(kill -l "${case#SIG}")
+    [ "$status" -eq $((128 + number)) ] || fail "exit status $status, not $((128 + number))"
+    cmp -s "$head" "$out" || fail "the file holds $(wc -c < "$out") bytes, not the $(wc -c < "$head") printed"
+    [ ! -s "$err" ] || fail "something on standard error"
+    ;;
+  timeout)
+    timeout 2 "${node[@]}" "$program" > "$out" 2> "$err"
+    status=$?
+    [ "$status" -eq 124 ] || fail "exit status $status, not timeout's 124"
+    cmp -s "$head" "$out" || fail "the file holds $(wc -c < "$out") bytes, not the $(wc -c < "$head") printed"
+    ;;
+  closed)
+    "${node[@]}" "$program" >&- 2> "$err"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status, not 0"
+    [ ! -s "$err" ] || fail "something on standard error"
+    ;;
+  pipe)
+    "${node[@]}" "$program" 2> "$err" | true
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 3 ] || fail "exit status $status, not 3"
+    [ "$(cat "$err")" = "dravolin: cannot write standard output: Broken pipe" ] || fail "not the message expected"
+    ;;
+  *)
+    echo "unknown case $case"
+    exit 2
+    ;;
+esac
+echo "ok ($case): exit status $status"
