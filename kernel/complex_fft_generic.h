@@ -99,12 +99,45 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
 // ran slower under node: V8 compiled it worse there. The twiddle comes by pointer: as
 // values, WebAssembly's C ABI would pass it through memory anyway. The x87 type keeps its
 // columns inline, where its values stay in registers.
+//
+// Fused (FUSED), each butterfly is one operation over values taken apart, with what the
+// separate operations test in each step proven once: the twiddle once here for the whole
+// column, inexact raised once (it is sticky: a column that starts with it raised keeps
+// it), the floats once per butterfly inside it. A butterfly outside what it takes is
+// refused untouched and runs the separate operations, the reference, instead.
+template <bool FUSED>
 SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
                                               unsigned le2, const SoftX87* u)
 {
     const SoftX87 ur = u[0];
     const SoftX87 ui = u[1];
+    SxColumnTwiddle t;
+    if (FUSED && sx_inexact_raised() && sx_column_twiddle(ur, ui, &t)) {
+        for (unsigned i = k; i < count; i += le) {
+            ComplexSample* a = &x[i];
+            ComplexSample* b = &x[i + le2];
+            if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
+                twiddled_butterfly<SoftX87>(a, b, ur, ui);
+            }
+        }
+        return;
+    }
     for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
+}
+
+// The running twiddle advanced by one complex multiplication, both parts from the old
+// values; its rounding accumulates in extended precision. Fused as the butterflies are,
+// where they are.
+template <class T, bool FUSED>
+SX_ALWAYS_INLINE inline void advance_twiddle(T* ur, T* ui, T wr, T wi)
+{
+    if constexpr (FUSED) {
+        if (sx_inexact_raised() && sx_twiddle_step(ur, ui, wr, wi)) return;
+    }
+    const T next_ur = ext_difference_of_products(*ur, wr, *ui, wi);
+    const T next_ui = ext_sum_of_products(*ui, wr, *ur, wi);
+    *ur = next_ur;
+    *ui = next_ui;
 }
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
@@ -150,8 +183,10 @@ inline void bit_reverse(ComplexSample* x, unsigned count, unsigned m)
 
 }  // namespace complex_fft_detail
 
-// complex_fft (see complex_fft.h) with every intermediate of type T.
-template <class T>
+// complex_fft (see complex_fft.h) with every intermediate of type T; over the software
+// x87 with its butterflies fused where the build fuses them (FUSED), or by the separate
+// operations alone, the fused form's reference (the tests run both).
+template <class T, bool FUSED = std::is_same<T, SoftX87>::value && DRAVOLIN_SOFTX87_FUSED>
 int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
 {
     using namespace complex_fft_detail;
@@ -213,15 +248,11 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         for (unsigned k = 1; k < le2; ++k) {
             if constexpr (std::is_same<T, SoftX87>::value) {
                 const T u[2] = {ur, ui};
-                twiddled_column_apart(x, k, count, le, le2, u);
+                twiddled_column_apart<FUSED>(x, k, count, le, le2, u);
             } else {
                 for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
             }
-            // Advance the running twiddle; its rounding accumulates in extended precision.
-            const T next_ur = ext_difference_of_products(ur, wr, ui, wi);
-            const T next_ui = ext_sum_of_products(ui, wr, ur, wi);
-            ur = next_ur;
-            ui = next_ui;
+            advance_twiddle<T, FUSED>(&ur, &ui, wr, wi);
         }
     }
 

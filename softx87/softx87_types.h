@@ -40,3 +40,15 @@ inline thread_local unsigned sx_flags = 0;
 // the fault and does not return.
 using SxFaultHandler = void (*)(unsigned raised);
 extern SxFaultHandler sx_fault_handler;
+
+// A column's twiddle taken apart, once per column, for the fused butterfly
+// (sx_column_twiddle, sx_twiddled_butterfly): each part's significand with its integer
+// bit, its biased exponent and its sign (0 or 1).
+struct SxColumnTwiddle {
+    uint64_t sig_r;
+    uint64_t sig_i;
+    int32_t exponent_r;
+    int32_t exponent_i;
+    uint32_t sign_r;
+    uint32_t sign_i;
+};

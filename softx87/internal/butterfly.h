@@ -1,0 +1,217 @@
+// The kernel's twiddled butterfly and its twiddle recurrence, fused: every operation of
+// the separate ones (two wide differences, two float sums, four products, two sums, two
+// stores to float) over values taken apart into significand, exponent and sign and kept
+// so, each rounded exactly where the separate operations round. What makes it short is
+// what is proven before it runs instead of tested in every operation:
+// - once per column, that the twiddle is normal and in a range where no product of it
+//   with a butterfly's difference can leave the normal range (column_twiddle);
+// - once per butterfly, that its four floats are in the float shortcuts' range and each
+//   pair close enough for its difference to be exact;
+// - by the caller, that inexact is already raised: then the only flag these operations
+//   can raise on their way changes nothing, and none is raised at all.
+// Every other case (a zero difference, sums that cancel the upper word, a result outside
+// float's normal range) is refused before anything is written, and the caller runs the
+// separate operations instead, which raise and fault exactly as written out.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+#include "primitives.h"
+#include "softx87/softx87_types.h"
+#include "x87_rules.h"
+
+namespace sx_detail {
+
+// A finite nonzero value taken apart: sig has its integer bit set.
+struct Fields {
+    uint64_t sig;
+    int32_t exponent;
+    uint32_t sign;  // 0 or 1
+};
+
+// The exponents a fused operand may have: any two such multiply to an exponent between
+// 2 * (BIAS - 8000) - BIAS = 383 and 2 * (BIAS + 8000) - BIAS + 2 = 32385, inside the
+// normal range 1 .. 0x7FFD with room for the sums' carry and for a cancellation of 63
+// places. The butterfly's differences are far inside it (float values), the twiddles too
+// (at most 1 in magnitude, and the recurrence's residue for cos(pi/2) near 2^-64).
+constexpr int32_t FUSED_LOW_EXPONENT = BIAS - 8000;
+constexpr int32_t FUSED_HIGH_EXPONENT = BIAS + 8000;
+
+inline bool fusable(SoftX87 a)
+{
+    return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - FUSED_LOW_EXPONENT) <=
+               static_cast<uint32_t>(FUSED_HIGH_EXPONENT - FUSED_LOW_EXPONENT) &&
+           static_cast<int64_t>(a.significand) < 0;
+}
+
+inline Fields fields_of(SoftX87 a) { return Fields{a.significand, exponent_of(a), sign_of(a)}; }
+
+// The product of two fusable values rounded to 64 bits. The exact product is in
+// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
+// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
+SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
+{
+    U128 p = mul_64x64(a.sig, b.sig);
+    uint64_t low = (p.hi >> 63) ^ 1;
+    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    uint64_t lo = p.lo << low;
+    int32_t exponent = a.exponent + b.exponent - BIAS + 1 - static_cast<int32_t>(low);
+    hi += round_up(hi, lo);
+    if (SX_UNLIKELY(hi == 0)) {
+        hi = INTEGER_BIT;
+        ++exponent;
+    }
+    return Fields{hi, exponent, a.sign ^ b.sign};
+}
+
+// a + b rounded to 64 bits, both from rounded_product or fusable. As in add_normal, the
+// choices that are coin tosses on real data (which operand is larger, sum or difference)
+// are made with masks, the magnitudes halved into two words so that a sum cannot carry
+// out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
+// cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
+// nothing computed, when the difference cancels the whole upper word (an exact zero
+// included): the long form's case.
+SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
+{
+    int32_t exp_gap = a.exponent - b.exponent;
+    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(a.sig < b.sig)) >> 31;
+    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
+    uint64_t exchanged = (a.sig ^ b.sig) & swap_mask;
+    uint64_t big = a.sig ^ exchanged;
+    uint64_t small = b.sig ^ exchanged;
+    uint32_t word_mask = static_cast<uint32_t>(swap_mask);
+    int32_t big_exponent = a.exponent ^ ((a.exponent ^ b.exponent) & static_cast<int32_t>(word_mask));
+    uint32_t big_sign = a.sign ^ ((a.sign ^ b.sign) & word_mask);
+    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(word_mask)) + static_cast<int32_t>(swap));
+
+    // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
+    // lower word are folded into its lowest bit, which still lies far below the rounding
+    // place (the normalisation below moves by 1 at most then).
+    U128 x = U128{big >> 1, big << 63};
+    U128 y;
+    if (SX_LIKELY(d < 63)) {
+        y = U128{small >> (d + 1), small << (63 - d)};
+    } else if (d < 127) {
+        y = U128{0, (small >> (d - 63)) | static_cast<uint64_t>(((small << 1) << (126 - d)) != 0)};
+    } else {
+        y = U128{0, 1};
+    }
+    U128 s = add_or_subtract_128(x, y, a.sign ^ b.sign);
+    if (SX_UNLIKELY(s.hi == 0)) return false;
+    int shift = clz64(s.hi);
+    uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
+    uint64_t lo = s.lo << shift;
+    int32_t exponent = big_exponent + 1 - shift;
+    hi += round_up(hi, lo);
+    if (SX_UNLIKELY(hi == 0)) {
+        hi = INTEGER_BIT;
+        ++exponent;
+    }
+    *r = Fields{hi, exponent, big_sign};
+    return true;
+}
+
+// The float store of a rounded value (fstp m32): false outside float's normal range,
+// where the store would be tiny or overflow. As in to_float_bits, the rounding increment
+// carries into the exponent field by itself.
+inline bool float_store_bits(Fields v, uint32_t* bits)
+{
+    uint32_t f = static_cast<uint32_t>(v.exponent - FLOAT_REBIAS);
+    if (SX_UNLIKELY(f - 1 >= 254)) return false;
+    uint32_t b = (v.sign << 31) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
+    b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
+    if (SX_UNLIKELY((b & 0x7F800000u) == 0x7F800000u)) return false;
+    *bits = b;
+    return true;
+}
+
+// The host's float sum, rounded to float: see host_float_sum for why it is the long
+// form's value on the shortcuts' range.
+inline float host_float_add(float a, float b)
+{
+#if FLT_EVAL_METHOD != 0
+    volatile float rounded = a + b;
+    return rounded;
+#else
+    return a + b;
+#endif
+}
+
+// A float's exponent field in the shortcuts' range (SHORTCUT_LOW_FIELD .. HIGH, 24 ..
+// 253), as a number that is 0 exactly then: so that one branch tests them all.
+inline uint32_t outside_shortcut_range(uint32_t field) { return (field - 24) > (253 - 24); }
+
+// The difference of two floats of the shortcuts' range whose exponent fields are at most
+// 28 apart: exact in a double (24 + 28 + 1 <= 53 bits), so its fields are the extended
+// difference's. False for a zero difference.
+inline bool exact_difference(float a, float b, Fields* r)
+{
+    uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
+    if (SX_UNLIKELY((bits << 1) == 0)) return false;
+    *r = Fields{(bits << 11) | INTEGER_BIT, static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS,
+                static_cast<uint32_t>(bits >> 63)};
+    return true;
+}
+
+inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
+{
+    if (!(fusable(ur) && fusable(ui))) return false;
+    *t = SxColumnTwiddle{ur.significand, ui.significand, exponent_of(ur), exponent_of(ui), sign_of(ur), sign_of(ui)};
+    return true;
+}
+
+// The kernel's twiddled butterfly of (a, b) with the column's twiddle u:
+//   tr = a.re - b.re, ti = a.im - b.im (extended), a.re += b.re, a.im += b.im (float),
+//   b.re = ti*ui + ur*tr, b.im = ti*ur - tr*ui (each product, then the sum, to extended;
+//   then to float). Requires inexact raised. False, and nothing written, when a case
+//   outside the proven ones arises.
+SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* bre, float* bim,
+                                                const SxColumnTwiddle& u)
+{
+    const float a_re = *are, a_im = *aim, b_re = *bre, b_im = *bim;
+    const uint32_t f_are = (float_bits(a_re) >> 23) & 0xFF, f_bre = (float_bits(b_re) >> 23) & 0xFF;
+    const uint32_t f_aim = (float_bits(a_im) >> 23) & 0xFF, f_bim = (float_bits(b_im) >> 23) & 0xFF;
+    const uint32_t outside = outside_shortcut_range(f_are) | outside_shortcut_range(f_bre) |
+                             outside_shortcut_range(f_aim) | outside_shortcut_range(f_bim) |
+                             ((f_are - f_bre + 28) > 56) | ((f_aim - f_bim + 28) > 56);
+    if (SX_UNLIKELY(outside)) return false;
+    Fields tr, ti;
+    if (SX_UNLIKELY(!exact_difference(a_re, b_re, &tr) || !exact_difference(a_im, b_im, &ti))) return false;
+
+    const Fields ur{u.sig_r, u.exponent_r, u.sign_r};
+    const Fields ui{u.sig_i, u.exponent_i, u.sign_i};
+    Fields p_re = rounded_product(ti, ui);
+    Fields q_re = rounded_product(ur, tr);
+    Fields p_im = rounded_product(ti, ur);
+    Fields q_im = rounded_product(tr, ui);
+    q_im.sign ^= 1;
+    Fields re, im;
+    uint32_t re_bits, im_bits;
+    if (SX_UNLIKELY(!rounded_sum(p_re, q_re, &re) || !rounded_sum(p_im, q_im, &im))) return false;
+    if (SX_UNLIKELY(!float_store_bits(re, &re_bits) || !float_store_bits(im, &im_bits))) return false;
+
+    *are = host_float_add(a_re, b_re);
+    *aim = host_float_add(a_im, b_im);
+    *bre = bits_float(re_bits);
+    *bim = bits_float(im_bits);
+    return true;
+}
+
+// The twiddle recurrence, ur' = ur*wr - ui*wi and ui' = ui*wr + ur*wi, each product and
+// each sum rounded to 64 bits, for four fusable values. Requires inexact raised. False,
+// and nothing written, when a sum cancels its upper word.
+SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
+{
+    const Fields r = fields_of(*ur), i = fields_of(*ui), a = fields_of(wr), b = fields_of(wi);
+    Fields next_r, next_i;
+    Fields q_r = rounded_product(i, b);
+    q_r.sign ^= 1;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    *ur = pack(next_r.sign, next_r.exponent, next_r.sig);
+    *ui = pack(next_i.sign, next_i.exponent, next_i.sig);
+    return true;
+}
+
+}  // namespace sx_detail
