@@ -65,6 +65,19 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
     return Fields{hi, exponent, a.sign ^ b.sign};
 }
 
+// x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
+// or borrows. Words only: GCC builds a 128-bit mask through the stack.
+SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract)
+{
+    const uint64_t mask = 0 - static_cast<uint64_t>(subtract);
+    const uint64_t y_lo = (y.lo ^ mask) + subtract;  // carries only when negating a zero lower word
+    const uint64_t y_hi = (y.hi ^ mask) + (y_lo < subtract);
+    U128 r;
+    r.lo = x.lo + y_lo;
+    r.hi = x.hi + y_hi + (r.lo < y_lo);
+    return r;
+}
+
 // a + b rounded to 64 bits, both from rounded_product or fusable. As in add_normal, the
 // choices that are coin tosses on real data (which operand is larger, sum or difference)
 // are made with masks, the magnitudes halved into two words so that a sum cannot carry
@@ -97,7 +110,7 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     } else {
         y = U128{0, 1};
     }
-    U128 s = add_or_subtract_128(x, y, a.sign ^ b.sign);
+    U128 s = plus_or_minus_128(x, y, a.sign ^ b.sign);
     if (SX_UNLIKELY(s.hi == 0)) return false;
     int shift = clz64(s.hi);
     uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
