@@ -151,9 +151,12 @@ inline float host_float_add(float a, float b)
 #endif
 }
 
-// A float's exponent field in the shortcuts' range (SHORTCUT_LOW_FIELD .. HIGH, 24 ..
-// 253), as a number that is 0 exactly then: so that one branch tests them all.
-inline uint32_t outside_shortcut_range(uint32_t field) { return (field - 24) > (253 - 24); }
+// A float's exponent field, in place (bits & 0x7F800000), outside the shortcuts' range
+// (SHORTCUT_LOW_FIELD .. HIGH, 24 .. 253): 1, else 0, so that one branch tests them all.
+inline uint32_t outside_shortcut_range(uint32_t field_in_place)
+{
+    return (field_in_place - (24u << 23)) > ((253u - 24u) << 23);
+}
 
 // The difference of two floats of the shortcuts' range whose exponent fields are at most
 // 28 apart: exact in a double (24 + 28 + 1 <= 53 bits), so its fields are the extended
@@ -183,11 +186,13 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* b
                                                 const SxColumnTwiddle& u)
 {
     const float a_re = *are, a_im = *aim, b_re = *bre, b_im = *bim;
-    const uint32_t f_are = (float_bits(a_re) >> 23) & 0xFF, f_bre = (float_bits(b_re) >> 23) & 0xFF;
-    const uint32_t f_aim = (float_bits(a_im) >> 23) & 0xFF, f_bim = (float_bits(b_im) >> 23) & 0xFF;
+    // The exponent fields in place, unshifted: the range and the gaps compare as well there.
+    constexpr uint32_t FIELD = 0x7F800000u, UNIT = 1u << 23;
+    const uint32_t f_are = float_bits(a_re) & FIELD, f_bre = float_bits(b_re) & FIELD;
+    const uint32_t f_aim = float_bits(a_im) & FIELD, f_bim = float_bits(b_im) & FIELD;
     const uint32_t outside = outside_shortcut_range(f_are) | outside_shortcut_range(f_bre) |
                              outside_shortcut_range(f_aim) | outside_shortcut_range(f_bim) |
-                             ((f_are - f_bre + 28) > 56) | ((f_aim - f_bim + 28) > 56);
+                             ((f_are - f_bre + 28 * UNIT) > 56 * UNIT) | ((f_aim - f_bim + 28 * UNIT) > 56 * UNIT);
     if (SX_UNLIKELY(outside)) return false;
     Fields tr, ti;
     if (SX_UNLIKELY(!exact_difference(a_re, b_re, &tr) || !exact_difference(a_im, b_im, &ti))) return false;
