@@ -43,12 +43,10 @@ extern SxFaultHandler sx_fault_handler;
 
 // A column's twiddle taken apart, once per column, for the fused butterfly
 // (sx_column_twiddle, sx_twiddled_butterfly): each part's significand with its integer
-// bit, its biased exponent and its sign (0 or 1).
+// bit, and a word with its sign in the top bit over its biased exponent.
 struct SxColumnTwiddle {
     uint64_t sig_r;
     uint64_t sig_i;
-    int32_t exponent_r;
-    int32_t exponent_i;
-    uint32_t sign_r;
-    uint32_t sign_i;
+    uint32_t sign_exponent_r;
+    uint32_t sign_exponent_i;
 };

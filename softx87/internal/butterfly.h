@@ -23,12 +23,22 @@
 
 namespace sx_detail {
 
-// A finite nonzero value taken apart: sig has its integer bit set.
+// A finite nonzero value taken apart: sig has its integer bit set; one word holds the
+// sign in its top bit over the biased exponent. In that shape a product's word is the sum
+// of its operands' words less the bias: the exponents add, and the signs, at the top with
+// nothing carried into them, add modulo 2, which is their exclusive or.
 struct Fields {
     uint64_t sig;
-    int32_t exponent;
-    uint32_t sign;  // 0 or 1
+    uint32_t sign_exponent;
 };
+
+constexpr uint32_t FIELDS_SIGN = 0x80000000u;
+
+inline uint32_t fields_word(unsigned sign, int32_t exponent)
+{
+    return (static_cast<uint32_t>(sign) << 31) | static_cast<uint32_t>(exponent);
+}
+inline int32_t exponent_of(Fields a) { return static_cast<int32_t>(a.sign_exponent & ~FIELDS_SIGN); }
 
 // The exponents a fused operand may have: any two such multiply to an exponent between
 // 2 * (BIAS - 8000) - BIAS = 383 and 2 * (BIAS + 8000) - BIAS + 2 = 32385, inside the
@@ -45,7 +55,22 @@ inline bool fusable(SoftX87 a)
            static_cast<int64_t>(a.significand) < 0;
 }
 
-inline Fields fields_of(SoftX87 a) { return Fields{a.significand, exponent_of(a), sign_of(a)}; }
+inline Fields fields_of(SoftX87 a) { return Fields{a.significand, fields_word(sign_of(a), exponent_of(a))}; }
+
+// hi:lo rounded to nearest even at the bottom of hi, through the carry: adding
+// HALF - 1 + (hi & 1) to lo carries out exactly when lo > HALF - (hi & 1), round_up's
+// condition. True when hi itself carries out (all ones rounding up), which leaves it 0.
+SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    uint64_t ignored;
+    uint64_t up = __builtin_add_overflow(lo, (HALF - 1) + (*hi & 1), &ignored);
+    return __builtin_add_overflow(*hi, up, hi);
+#else
+    *hi += round_up(*hi, lo);
+    return *hi == 0;
+#endif
+}
 
 // The product of two fusable values rounded to 64 bits. The exact product is in
 // [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
@@ -56,13 +81,12 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
     uint64_t low = (p.hi >> 63) ^ 1;
     uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
     uint64_t lo = p.lo << low;
-    int32_t exponent = a.exponent + b.exponent - BIAS + 1 - static_cast<int32_t>(low);
-    hi += round_up(hi, lo);
-    if (SX_UNLIKELY(hi == 0)) {
+    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
+    if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
-        ++exponent;
+        ++sign_exponent;
     }
-    return Fields{hi, exponent, a.sign ^ b.sign};
+    return Fields{hi, sign_exponent};
 }
 
 // x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
@@ -87,15 +111,14 @@ SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract
 // included): the long form's case.
 SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 {
-    int32_t exp_gap = a.exponent - b.exponent;
+    int32_t exp_gap = exponent_of(a) - exponent_of(b);
     uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(a.sig < b.sig)) >> 31;
     uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
     uint64_t exchanged = (a.sig ^ b.sig) & swap_mask;
     uint64_t big = a.sig ^ exchanged;
     uint64_t small = b.sig ^ exchanged;
     uint32_t word_mask = static_cast<uint32_t>(swap_mask);
-    int32_t big_exponent = a.exponent ^ ((a.exponent ^ b.exponent) & static_cast<int32_t>(word_mask));
-    uint32_t big_sign = a.sign ^ ((a.sign ^ b.sign) & word_mask);
+    uint32_t big_sign_exponent = a.sign_exponent ^ ((a.sign_exponent ^ b.sign_exponent) & word_mask);
     uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(word_mask)) + static_cast<int32_t>(swap));
 
     // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
@@ -110,18 +133,17 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     } else {
         y = U128{0, 1};
     }
-    U128 s = plus_or_minus_128(x, y, a.sign ^ b.sign);
+    U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
     if (SX_UNLIKELY(s.hi == 0)) return false;
     int shift = clz64(s.hi);
     uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
     uint64_t lo = s.lo << shift;
-    int32_t exponent = big_exponent + 1 - shift;
-    hi += round_up(hi, lo);
-    if (SX_UNLIKELY(hi == 0)) {
+    uint32_t sign_exponent = big_sign_exponent + 1 - static_cast<uint32_t>(shift);
+    if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
-        ++exponent;
+        ++sign_exponent;
     }
-    *r = Fields{hi, exponent, big_sign};
+    *r = Fields{hi, sign_exponent};
     return true;
 }
 
@@ -130,9 +152,9 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 // carries into the exponent field by itself.
 inline bool float_store_bits(Fields v, uint32_t* bits)
 {
-    uint32_t f = static_cast<uint32_t>(v.exponent - FLOAT_REBIAS);
+    uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
     if (SX_UNLIKELY(f - 1 >= 254)) return false;
-    uint32_t b = (v.sign << 31) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
+    uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
     b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
     if (SX_UNLIKELY((b & 0x7F800000u) == 0x7F800000u)) return false;
     *bits = b;
@@ -165,15 +187,15 @@ inline bool exact_difference(float a, float b, Fields* r)
 {
     uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
     if (SX_UNLIKELY((bits << 1) == 0)) return false;
-    *r = Fields{(bits << 11) | INTEGER_BIT, static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS,
-                static_cast<uint32_t>(bits >> 63)};
+    *r = Fields{(bits << 11) | INTEGER_BIT,
+                fields_word(static_cast<unsigned>(bits >> 63), static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS)};
     return true;
 }
 
 inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
 {
     if (!(fusable(ur) && fusable(ui))) return false;
-    *t = SxColumnTwiddle{ur.significand, ui.significand, exponent_of(ur), exponent_of(ui), sign_of(ur), sign_of(ui)};
+    *t = SxColumnTwiddle{ur.significand, ui.significand, fields_of(ur).sign_exponent, fields_of(ui).sign_exponent};
     return true;
 }
 
@@ -197,13 +219,13 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* b
     Fields tr, ti;
     if (SX_UNLIKELY(!exact_difference(a_re, b_re, &tr) || !exact_difference(a_im, b_im, &ti))) return false;
 
-    const Fields ur{u.sig_r, u.exponent_r, u.sign_r};
-    const Fields ui{u.sig_i, u.exponent_i, u.sign_i};
+    const Fields ur{u.sig_r, u.sign_exponent_r};
+    const Fields ui{u.sig_i, u.sign_exponent_i};
     Fields p_re = rounded_product(ti, ui);
     Fields q_re = rounded_product(ur, tr);
     Fields p_im = rounded_product(ti, ur);
     Fields q_im = rounded_product(tr, ui);
-    q_im.sign ^= 1;
+    q_im.sign_exponent ^= FIELDS_SIGN;
     Fields re, im;
     uint32_t re_bits, im_bits;
     if (SX_UNLIKELY(!rounded_sum(p_re, q_re, &re) || !rounded_sum(p_im, q_im, &im))) return false;
@@ -224,11 +246,11 @@ SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, 
     const Fields r = fields_of(*ur), i = fields_of(*ui), a = fields_of(wr), b = fields_of(wi);
     Fields next_r, next_i;
     Fields q_r = rounded_product(i, b);
-    q_r.sign ^= 1;
+    q_r.sign_exponent ^= FIELDS_SIGN;
     if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
     if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
-    *ur = pack(next_r.sign, next_r.exponent, next_r.sig);
-    *ui = pack(next_i.sign, next_i.exponent, next_i.sig);
+    *ur = pack(next_r.sign_exponent >> 31, exponent_of(next_r), next_r.sig);
+    *ui = pack(next_i.sign_exponent >> 31, exponent_of(next_i), next_i.sig);
     return true;
 }
 
