@@ -105,6 +105,15 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
 // column, inexact raised once (it is sticky: a column that starts with it raised keeps
 // it), the floats once per butterfly inside it. A butterfly outside what it takes is
 // refused untouched and runs the separate operations, the reference, instead.
+// A butterfly fused, or where the fused form refuses it, by the separate operations.
+inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, SoftX87 ur, SoftX87 ui,
+                                        const SxColumnTwiddle& t)
+{
+    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
+        twiddled_butterfly<SoftX87>(a, b, ur, ui);
+    }
+}
+
 template <bool FUSED>
 SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
                                               unsigned le2, const SoftX87* u)
@@ -113,13 +122,21 @@ SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsi
     const SoftX87 ui = u[1];
     SxColumnTwiddle t;
     if (FUSED && sx_inexact_raised() && sx_column_twiddle(ur, ui, &t)) {
-        for (unsigned i = k; i < count; i += le) {
+        // Two butterflies at a time where the column has them: each is a long chain of
+        // dependent steps, and two let the processor overlap them.
+        unsigned i = k;
+        for (; i + le < count; i += 2 * le) {
             ComplexSample* a = &x[i];
             ComplexSample* b = &x[i + le2];
-            if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
-                twiddled_butterfly<SoftX87>(a, b, ur, ui);
+            ComplexSample* c = &x[i + le];
+            ComplexSample* d = &x[i + le + le2];
+            if (SX_UNLIKELY(!sx_twiddled_butterfly_pair(&a->re, &a->im, &b->re, &b->im, &c->re, &c->im, &d->re,
+                                                        &d->im, &t))) {
+                fused_or_separate_butterfly(a, b, ur, ui, t);
+                fused_or_separate_butterfly(c, d, ur, ui, t);
             }
         }
+        if (i < count) fused_or_separate_butterfly(&x[i], &x[i + le2], ur, ui, t);
         return;
     }
     for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);

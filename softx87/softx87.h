@@ -86,11 +86,16 @@ SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 //     ti = a.im - b.im in extended:  a.re = sx_float_sum(a.re, b.re),
 //     a.im = sx_float_sum(a.im, b.im), b.re = sx_to_float(sx_sum_of_products(ti, ui, ur, tr)),
 //     b.im = sx_to_float(sx_difference_of_products(ti, ur, tr, ui)).
+// sx_twiddled_butterfly_pair(&a.re, &a.im, &b.re, &b.im, &c.re, &c.im, &d.re, &d.im, &t):
+//     the butterflies of (a, b) and (c, d) at once; false, and neither written, when
+//     either would be refused.
 // sx_twiddle_step(&ur, &ui, wr, wi): ur = sx_difference_of_products(ur, wr, ui, wi) and
 //     ui = sx_sum_of_products(ui, wr, ur, wi), both from the old values.
 bool sx_inexact_raised();
 bool sx_column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t);
 bool sx_twiddled_butterfly(float* are, float* aim, float* bre, float* bim, const SxColumnTwiddle* t);
+bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre, float* cim, float* dre,
+                                float* dim, const SxColumnTwiddle* t);
 bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi);
 
 // The hot operations are defined inline, the rare cases out of line.

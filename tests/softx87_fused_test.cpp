@@ -186,6 +186,47 @@ TEST(FusedButterflySweep, MatchesTheSeparateOperations)
     sx_flags = 0;
 }
 
+// Two butterflies of one column at once: both taken and each what the separate
+// operations give, or neither written.
+TEST(FusedButterflyPairSweep, MatchesTheSeparateOperations)
+{
+    Generator g(run_seed("FusedButterflyPairSweep"));
+    long taken = 0;
+    const long count = sweep_count() / 2;
+    for (long n = 0; n < count; ++n) {
+        SoftX87 ur, ui;
+        column_twiddle(g, static_cast<TwiddleKind>(g.below(OUTSIDE)), &ur, &ui);
+        Butterfly in[2];
+        for (Butterfly& b : in) {
+            float_pair(g, &b.re_a, &b.re_b);
+            float_pair(g, &b.im_a, &b.im_b);
+        }
+        SxColumnTwiddle t;
+        if (!sx_column_twiddle(ur, ui, &t)) continue;
+        Butterfly got[2] = {in[0], in[1]};
+        sx_flags = SX_INEXACT;
+        const bool done = sx_twiddled_butterfly_pair(&got[0].re_a, &got[0].im_a, &got[0].re_b, &got[0].im_b,
+                                                     &got[1].re_a, &got[1].im_a, &got[1].re_b, &got[1].im_b, &t);
+        ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
+        bool each[2];
+        for (int k = 0; k < 2; ++k) {
+            Butterfly one = in[k];
+            each[k] = sx_twiddled_butterfly(&one.re_a, &one.im_a, &one.re_b, &one.im_b, &t);
+            if (done) {
+                ASSERT_TRUE(same_bits(got[k], one)) << "butterfly " << k << ": " << show(in[k]);
+            }
+        }
+        ASSERT_EQ(each[0] && each[1], done);
+        if (!done) {
+            ASSERT_TRUE(same_bits(got[0], in[0]) && same_bits(got[1], in[1])) << "refused but wrote";
+            continue;
+        }
+        ++taken;
+    }
+    EXPECT_GT(taken, count / 16);
+    sx_flags = 0;
+}
+
 // A twiddle recurrence operand: near 1 in magnitude mostly, tiny now and then (the
 // residue of cos(pi/2)), at the range's edges, or anything at all.
 SoftX87 recurrence_part(Generator& g)

@@ -88,6 +88,11 @@ SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly(float* are, float* aim, float
 {
     return sx_detail::twiddled_butterfly(are, aim, bre, bim, *t);
 }
+SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
+                                                        float* cim, float* dre, float* dim, const SxColumnTwiddle* t)
+{
+    return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t);
+}
 SX_ALWAYS_INLINE inline bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
 {
     using namespace sx_detail;

@@ -75,9 +75,22 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 // The product of two fusable values rounded to 64 bits. The exact product is in
 // [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
 // coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
+// The full 128-bit product, as mul_64x64. On x86-64 the one mulq written out: GCC passes
+// its 128-bit product through the stack on the way to two words when registers are short.
+SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    U128 r;
+    __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
+    return r;
+#else
+    return mul_64x64(a, b);
+#endif
+}
+
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
-    U128 p = mul_64x64(a.sig, b.sig);
+    U128 p = product_words(a.sig, b.sig);
     uint64_t low = (p.hi >> 63) ^ 1;
     uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
     uint64_t lo = p.lo << low;
@@ -199,15 +212,20 @@ inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
     return true;
 }
 
+// The results of a butterfly, computed before any is written.
+struct ButterflyResults {
+    float re_a, im_a;
+    uint32_t re_b, im_b;  // the bits of the floats
+};
+
 // The kernel's twiddled butterfly of (a, b) with the column's twiddle u:
 //   tr = a.re - b.re, ti = a.im - b.im (extended), a.re += b.re, a.im += b.im (float),
 //   b.re = ti*ui + ur*tr, b.im = ti*ur - tr*ui (each product, then the sum, to extended;
-//   then to float). Requires inexact raised. False, and nothing written, when a case
-//   outside the proven ones arises.
-SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* bre, float* bim,
-                                                const SxColumnTwiddle& u)
+//   then to float), into *r. Requires inexact raised. False when a case outside the
+//   proven ones arises.
+SX_ALWAYS_INLINE inline bool butterfly_results(float a_re, float a_im, float b_re, float b_im, const SxColumnTwiddle& u,
+                                               ButterflyResults* r)
 {
-    const float a_re = *are, a_im = *aim, b_re = *bre, b_im = *bim;
     // The exponent fields in place, unshifted: the range and the gaps compare as well there.
     constexpr uint32_t FIELD = 0x7F800000u, UNIT = 1u << 23;
     const uint32_t f_are = float_bits(a_re) & FIELD, f_bre = float_bits(b_re) & FIELD;
@@ -227,14 +245,43 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* b
     Fields q_im = rounded_product(tr, ui);
     q_im.sign_exponent ^= FIELDS_SIGN;
     Fields re, im;
-    uint32_t re_bits, im_bits;
     if (SX_UNLIKELY(!rounded_sum(p_re, q_re, &re) || !rounded_sum(p_im, q_im, &im))) return false;
-    if (SX_UNLIKELY(!float_store_bits(re, &re_bits) || !float_store_bits(im, &im_bits))) return false;
+    if (SX_UNLIKELY(!float_store_bits(re, &r->re_b) || !float_store_bits(im, &r->im_b))) return false;
+    r->re_a = host_float_add(a_re, b_re);
+    r->im_a = host_float_add(a_im, b_im);
+    return true;
+}
 
-    *are = host_float_add(a_re, b_re);
-    *aim = host_float_add(a_im, b_im);
-    *bre = bits_float(re_bits);
-    *bim = bits_float(im_bits);
+inline void write_results(const ButterflyResults& r, float* are, float* aim, float* bre, float* bim)
+{
+    *are = r.re_a;
+    *aim = r.im_a;
+    *bre = bits_float(r.re_b);
+    *bim = bits_float(r.im_b);
+}
+
+// The butterfly in place: false, and nothing written, where butterfly_results refuses.
+SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* bre, float* bim,
+                                                const SxColumnTwiddle& u)
+{
+    ButterflyResults r{};
+    if (!butterfly_results(*are, *aim, *bre, *bim, u, &r)) return false;
+    write_results(r, are, aim, bre, bim);
+    return true;
+}
+
+// Two butterflies of a column at once, written only when both are taken: their chains
+// of dependent steps, each long, then overlap in the processor. False, and nothing
+// written, when either is refused.
+SX_ALWAYS_INLINE inline bool twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
+                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u)
+{
+    ButterflyResults r{}, s{};  // written in full wherever they are read; GCC cannot tell
+    const bool first = butterfly_results(*are, *aim, *bre, *bim, u, &r);
+    const bool second = butterfly_results(*cre, *cim, *dre, *dim, u, &s);
+    if (SX_UNLIKELY(!(first & second))) return false;
+    write_results(r, are, aim, bre, bim);
+    write_results(s, cre, cim, dre, dim);
     return true;
 }
 
