@@ -61,6 +61,18 @@ inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
     b->im = ext_float_difference<T>(aim, bim);
 }
 
+// The same, fused where the build fuses the software x87's butterflies: each float
+// tested once for the four operations, inexact known to be raised (sticky) rather than
+// tested in each.
+template <class T, bool FUSED>
+inline void untwiddled_column_butterfly(ComplexSample* a, ComplexSample* b)
+{
+    if constexpr (FUSED) {
+        if (SX_LIKELY(sx_inexact_raised()) && sx_untwiddled_butterfly(&a->re, &a->im, &b->re, &b->im)) return;
+    }
+    untwiddled_butterfly<T>(a, b);
+}
+
 // p itself, through a pointer the compiler cannot prove equal to p: no instruction, but
 // loads through it are never merged with loads through p. In the twiddled butterfly each
 // float is read twice, by the extended difference and by the float sum. Merged into one
@@ -257,7 +269,7 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         const T wi = stage_wi[stage];
 
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (unsigned i = 0; i < count; i += le) untwiddled_butterfly<T>(&x[i], &x[i + le2]);
+        for (unsigned i = 0; i < count; i += le) untwiddled_column_butterfly<T, FUSED>(&x[i], &x[i + le2]);
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
         T ur = wr;

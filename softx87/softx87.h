@@ -89,6 +89,9 @@ SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 // sx_twiddled_butterfly_pair(&a.re, &a.im, &b.re, &b.im, &c.re, &c.im, &d.re, &d.im, &t):
 //     the butterflies of (a, b) and (c, d) at once; false, and neither written, when
 //     either would be refused.
+// sx_untwiddled_butterfly(&a.re, &a.im, &b.re, &b.im): the k = 0 column's butterfly,
+//     a.re = sx_float_sum(a.re, b.re), b.re = sx_float_difference(a.re, b.re), and the
+//     same for the imaginary parts, each from the old values.
 // sx_twiddle_step(&ur, &ui, wr, wi): ur = sx_difference_of_products(ur, wr, ui, wi) and
 //     ui = sx_sum_of_products(ui, wr, ur, wi), both from the old values.
 bool sx_inexact_raised();
@@ -96,6 +99,7 @@ bool sx_column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t);
 bool sx_twiddled_butterfly(float* are, float* aim, float* bre, float* bim, const SxColumnTwiddle* t);
 bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre, float* cim, float* dre,
                                 float* dim, const SxColumnTwiddle* t);
+bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim);
 bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi);
 
 // The hot operations are defined inline, the rare cases out of line.

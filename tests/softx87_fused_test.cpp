@@ -227,6 +227,37 @@ TEST(FusedButterflyPairSweep, MatchesTheSeparateOperations)
     sx_flags = 0;
 }
 
+// The k = 0 column's butterfly: each of its four results what the float shortcuts give.
+TEST(FusedUntwiddledSweep, MatchesTheSeparateOperations)
+{
+    Generator g(run_seed("FusedUntwiddledSweep"));
+    long taken = 0;
+    const long count = sweep_count();
+    for (long n = 0; n < count; ++n) {
+        Butterfly in;
+        float_pair(g, &in.re_a, &in.re_b);
+        float_pair(g, &in.im_a, &in.im_b);
+        sx_flags = SX_INEXACT;
+        const Butterfly want = {sx_float_sum(in.re_a, in.re_b), sx_float_sum(in.im_a, in.im_b),
+                                sx_float_difference(in.re_a, in.re_b), sx_float_difference(in.im_a, in.im_b)};
+        const unsigned want_flags = sx_flags;
+        sx_flags = SX_INEXACT;
+        Butterfly got = in;
+        const bool done = sx_untwiddled_butterfly(&got.re_a, &got.im_a, &got.re_b, &got.im_b);
+        ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
+        if (!done) {
+            ASSERT_TRUE(same_bits(got, in)) << "refused but wrote " << show(got);
+            continue;
+        }
+        ++taken;
+        ASSERT_EQ(SX_INEXACT, want_flags) << show(in);
+        ASSERT_TRUE(same_bits(got, want)) << "inputs " << show(in) << ": fused " << show(got) << ", separate "
+                                          << show(want);
+    }
+    EXPECT_GT(taken, count / 4);
+    sx_flags = 0;
+}
+
 // A twiddle recurrence operand: near 1 in magnitude mostly, tiny now and then (the
 // residue of cos(pi/2)), at the range's edges, or anything at all.
 SoftX87 recurrence_part(Generator& g)

@@ -93,6 +93,10 @@ SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_pair(float* are, float* aim, 
 {
     return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t);
 }
+SX_ALWAYS_INLINE inline bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim)
+{
+    return sx_detail::untwiddled_butterfly(are, aim, bre, bim);
+}
 SX_ALWAYS_INLINE inline bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
 {
     using namespace sx_detail;

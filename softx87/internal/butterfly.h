@@ -285,6 +285,27 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly_pair(float* are, float* aim, flo
     return true;
 }
 
+// The kernel's butterfly of the k = 0 column, where the twiddle is 1: a.re + b.re,
+// a.re - b.re, a.im + b.im, a.im - b.im, each rounded once to float, as sx_float_sum and
+// sx_float_difference give them. Each float tested once, not once per operation it
+// enters. Requires inexact raised. False, and nothing written, unless all four floats
+// are in the float shortcuts' range.
+SX_ALWAYS_INLINE inline bool untwiddled_butterfly(float* are, float* aim, float* bre, float* bim)
+{
+    const float a_re = *are, a_im = *aim, b_re = *bre, b_im = *bim;
+    constexpr uint32_t FIELD = 0x7F800000u;
+    const uint32_t outside = outside_shortcut_range(float_bits(a_re) & FIELD) |
+                             outside_shortcut_range(float_bits(b_re) & FIELD) |
+                             outside_shortcut_range(float_bits(a_im) & FIELD) |
+                             outside_shortcut_range(float_bits(b_im) & FIELD);
+    if (SX_UNLIKELY(outside)) return false;
+    *are = host_float_add(a_re, b_re);
+    *bre = host_float_add(a_re, -b_re);
+    *aim = host_float_add(a_im, b_im);
+    *bim = host_float_add(a_im, -b_im);
+    return true;
+}
+
 // The twiddle recurrence, ur' = ur*wr - ui*wi and ui' = ui*wr + ur*wi, each product and
 // each sum rounded to 64 bits, for four fusable values. Requires inexact raised. False,
 // and nothing written, when a sum cancels its upper word.
