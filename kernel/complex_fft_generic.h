@@ -106,6 +106,15 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
     b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
 }
 
+// A butterfly fused, or where the fused form refuses it, by the separate operations.
+inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, SoftX87 ur, SoftX87 ui,
+                                        const SxColumnTwiddle& t)
+{
+    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
+        twiddled_butterfly<SoftX87>(a, b, ur, ui);
+    }
+}
+
 // One column of twiddled butterflies of the software type, as a function of its own. As
 // part of the one large function the transform is otherwise, the column's integer work
 // ran slower under node: V8 compiled it worse there. The twiddle comes by pointer: as
@@ -117,15 +126,6 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
 // column, inexact raised once (it is sticky: a column that starts with it raised keeps
 // it), the floats once per butterfly inside it. A butterfly outside what it takes is
 // refused untouched and runs the separate operations, the reference, instead.
-// A butterfly fused, or where the fused form refuses it, by the separate operations.
-inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, SoftX87 ur, SoftX87 ui,
-                                        const SxColumnTwiddle& t)
-{
-    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
-        twiddled_butterfly<SoftX87>(a, b, ur, ui);
-    }
-}
-
 template <bool FUSED>
 SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
                                               unsigned le2, const SoftX87* u)
