@@ -72,9 +72,6 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 #endif
 }
 
-// The product of two fusable values rounded to 64 bits. The exact product is in
-// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
-// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
 // The full 128-bit product, as mul_64x64. On x86-64 the one mulq written out: GCC passes
 // its 128-bit product through the stack on the way to two words when registers are short.
 SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
@@ -88,6 +85,9 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 #endif
 }
 
+// The product of two fusable values rounded to 64 bits. The exact product is in
+// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
+// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
     U128 p = product_words(a.sig, b.sig);
