@@ -78,6 +78,9 @@ BENCHMARK_CAPTURE(BM_Pair, floor, floor_transform);
 BENCHMARK_CAPTURE(BM_Pair, hardware_x87, complex_fft_hardware_x87);
 #endif
 BENCHMARK_CAPTURE(BM_Pair, software_x87, complex_fft_software_x87);
+// The same by the software x87's separate operations alone: what the fused butterflies
+// gain.
+BENCHMARK_CAPTURE(BM_Pair, software_x87_separate, complex_fft_software_x87_separate);
 #if DRAVOLIN_HAVE_BINARY128
 BENCHMARK_CAPTURE(BM_Pair, binary128, complex_fft_binary128);
 #endif

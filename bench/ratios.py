@@ -58,6 +58,8 @@ def main():
     ratio("clock reading / kernel pair", "BM_ClockSeconds", kernel, percent=True)
     ratio("software x87 / binary128 kernel", "BM_Pair/software_x87", "BM_Pair/binary128")
     ratio("software x87 / hardware x87 kernel", "BM_Pair/software_x87", "BM_Pair/hardware_x87")
+    ratio("software x87 separate / hardware x87", "BM_Pair/software_x87_separate", "BM_Pair/hardware_x87")
+    ratio("software x87 fused / separate", "BM_Pair/software_x87", "BM_Pair/software_x87_separate")
 
 
 if __name__ == "__main__":

@@ -88,8 +88,21 @@ if(DRAVOLIN_DOS)
   set(DRAVOLIN_TANGENT_FROM_FPTAN 1)
 endif()
 
+# The software x87's instance of the kernel runs its twiddled butterflies and twiddle
+# recurrence fused (softx87/internal/butterfly.h), the separate operations kept for the
+# cases the fused forms do not take. Not where size comes before speed (DOS): there the
+# software instance has no float unit for the fused butterfly's float steps to run on (each
+# would become a library call), and its one 64 KB code segment is better spent elsewhere;
+# it keeps the separate operations.
+if(DRAVOLIN_SIZE_BEFORE_SPEED)
+  set(DRAVOLIN_SOFTX87_FUSED 0)
+else()
+  set(DRAVOLIN_SOFTX87_FUSED 1)
+endif()
+
 message(STATUS "dravolin: x87 on the target: ${DRAVOLIN_TARGET_HAS_X87}; computes on it: "
-               "${DRAVOLIN_COMPUTES_ON_X87}; SSE2 kernel instance: ${DRAVOLIN_KERNEL_SSE2_CLONE}")
+               "${DRAVOLIN_COMPUTES_ON_X87}; SSE2 kernel instance: ${DRAVOLIN_KERNEL_SSE2_CLONE}; "
+               "fused software butterfly: ${DRAVOLIN_SOFTX87_FUSED}")
 
 set(DRAVOLIN_CONFIG_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config)
 configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in

@@ -61,6 +61,18 @@ inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
     b->im = ext_float_difference<T>(aim, bim);
 }
 
+// The same, fused where the build fuses the software x87's butterflies: each float
+// tested once for the four operations, inexact known to be raised (sticky) rather than
+// tested in each.
+template <class T, bool FUSED>
+inline void untwiddled_column_butterfly(ComplexSample* a, ComplexSample* b)
+{
+    if constexpr (FUSED) {
+        if (SX_LIKELY(sx_inexact_raised()) && sx_untwiddled_butterfly(&a->re, &a->im, &b->re, &b->im)) return;
+    }
+    untwiddled_butterfly<T>(a, b);
+}
+
 // p itself, through a pointer the compiler cannot prove equal to p: no instruction, but
 // loads through it are never merged with loads through p. In the twiddled butterfly each
 // float is read twice, by the extended difference and by the float sum. Merged into one
@@ -94,17 +106,67 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
     b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
 }
 
+// A butterfly fused, or where the fused form refuses it, by the separate operations.
+inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, SoftX87 ur, SoftX87 ui,
+                                        const SxColumnTwiddle& t)
+{
+    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
+        twiddled_butterfly<SoftX87>(a, b, ur, ui);
+    }
+}
+
 // One column of twiddled butterflies of the software type, as a function of its own. As
 // part of the one large function the transform is otherwise, the column's integer work
 // ran slower under node: V8 compiled it worse there. The twiddle comes by pointer: as
 // values, WebAssembly's C ABI would pass it through memory anyway. The x87 type keeps its
 // columns inline, where its values stay in registers.
+//
+// Fused (FUSED), each butterfly is one operation over values taken apart, with what the
+// separate operations test in each step proven once: the twiddle once here for the whole
+// column, inexact raised once (it is sticky: a column that starts with it raised keeps
+// it), the floats once per butterfly inside it. A butterfly outside what it takes is
+// refused untouched and runs the separate operations, the reference, instead.
+template <bool FUSED>
 SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
                                               unsigned le2, const SoftX87* u)
 {
     const SoftX87 ur = u[0];
     const SoftX87 ui = u[1];
+    SxColumnTwiddle t;
+    if (FUSED && sx_inexact_raised() && sx_column_twiddle(ur, ui, &t)) {
+        // Two butterflies at a time where the column has them: each is a long chain of
+        // dependent steps, and two let the processor overlap them.
+        unsigned i = k;
+        for (; i + le < count; i += 2 * le) {
+            ComplexSample* a = &x[i];
+            ComplexSample* b = &x[i + le2];
+            ComplexSample* c = &x[i + le];
+            ComplexSample* d = &x[i + le + le2];
+            if (SX_UNLIKELY(!sx_twiddled_butterfly_pair(&a->re, &a->im, &b->re, &b->im, &c->re, &c->im, &d->re,
+                                                        &d->im, &t))) {
+                fused_or_separate_butterfly(a, b, ur, ui, t);
+                fused_or_separate_butterfly(c, d, ur, ui, t);
+            }
+        }
+        if (i < count) fused_or_separate_butterfly(&x[i], &x[i + le2], ur, ui, t);
+        return;
+    }
     for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
+}
+
+// The running twiddle advanced by one complex multiplication, both parts from the old
+// values; its rounding accumulates in extended precision. Fused as the butterflies are,
+// where they are.
+template <class T, bool FUSED>
+SX_ALWAYS_INLINE inline void advance_twiddle(T* ur, T* ui, T wr, T wi)
+{
+    if constexpr (FUSED) {
+        if (sx_inexact_raised() && sx_twiddle_step(ur, ui, wr, wi)) return;
+    }
+    const T next_ur = ext_difference_of_products(*ur, wr, *ui, wi);
+    const T next_ui = ext_sum_of_products(*ui, wr, *ur, wi);
+    *ur = next_ur;
+    *ui = next_ui;
 }
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
@@ -150,8 +212,10 @@ inline void bit_reverse(ComplexSample* x, unsigned count, unsigned m)
 
 }  // namespace complex_fft_detail
 
-// complex_fft (see complex_fft.h) with every intermediate of type T.
-template <class T>
+// complex_fft (see complex_fft.h) with every intermediate of type T; over the software
+// x87 with its butterflies fused where the build fuses them (FUSED), or by the separate
+// operations alone, the fused form's reference (the tests run both).
+template <class T, bool FUSED = std::is_same<T, SoftX87>::value && DRAVOLIN_SOFTX87_FUSED>
 int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
 {
     using namespace complex_fft_detail;
@@ -205,7 +269,7 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         const T wi = stage_wi[stage];
 
         // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (unsigned i = 0; i < count; i += le) untwiddled_butterfly<T>(&x[i], &x[i + le2]);
+        for (unsigned i = 0; i < count; i += le) untwiddled_column_butterfly<T, FUSED>(&x[i], &x[i + le2]);
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
         T ur = wr;
@@ -213,15 +277,11 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         for (unsigned k = 1; k < le2; ++k) {
             if constexpr (std::is_same<T, SoftX87>::value) {
                 const T u[2] = {ur, ui};
-                twiddled_column_apart(x, k, count, le, le2, u);
+                twiddled_column_apart<FUSED>(x, k, count, le, le2, u);
             } else {
                 for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
             }
-            // Advance the running twiddle; its rounding accumulates in extended precision.
-            const T next_ur = ext_difference_of_products(ur, wr, ui, wi);
-            const T next_ui = ext_sum_of_products(ui, wr, ur, wi);
-            ur = next_ur;
-            ui = next_ui;
+            advance_twiddle<T, FUSED>(&ur, &ui, wr, wi);
         }
     }
 

@@ -10,6 +10,11 @@ int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t dire
     return complex_fft_over<SoftX87>(samples, n, direction);
 }
 
+int16_t complex_fft_software_x87_separate(ComplexSample* samples, int16_t n, int16_t direction)
+{
+    return complex_fft_over<SoftX87, false>(samples, n, direction);
+}
+
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
 int16_t complex_fft_hardware_x87(ComplexSample* samples, int16_t n, int16_t direction)
 {

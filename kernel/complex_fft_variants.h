@@ -11,6 +11,10 @@
 // complex_fft with every intermediate in the software x87.
 int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t direction);
 
+// The same by the separate operations of the software x87 alone, never fused: the fused
+// butterflies' reference.
+int16_t complex_fft_software_x87_separate(ComplexSample* samples, int16_t n, int16_t direction);
+
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
 // complex_fft with every intermediate in the hardware x87 (long double).
 int16_t complex_fft_hardware_x87(ComplexSample* samples, int16_t n, int16_t direction);

@@ -73,5 +73,34 @@ SoftX87 sx_wide_difference(float a, float b);
 SoftX87 sx_sum_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 
+// The kernel's twiddled butterfly and its twiddle recurrence fused over values taken apart
+// (internal/butterfly.h). Each gives exactly what its separate operations give, value
+// for value, when it returns true, and raises nothing; it returns false, having written
+// nothing, for every case it leaves to the separate operations, which the caller then
+// runs. Both require inexact to be raised already (sx_inexact_raised()): the one flag
+// their operations raise on the cases they take, which then changes nothing.
+// sx_column_twiddle(ur, ui, &t): false unless (ur, ui) is a twiddle the fused butterfly
+//     takes (normal, and in a range where no product with a float difference leaves the
+//     normal range); t is then the twiddle taken apart, once per column.
+// sx_twiddled_butterfly(&a.re, &a.im, &b.re, &b.im, &t), with tr = a.re - b.re and
+//     ti = a.im - b.im in extended:  a.re = sx_float_sum(a.re, b.re),
+//     a.im = sx_float_sum(a.im, b.im), b.re = sx_to_float(sx_sum_of_products(ti, ui, ur, tr)),
+//     b.im = sx_to_float(sx_difference_of_products(ti, ur, tr, ui)).
+// sx_twiddled_butterfly_pair(&a.re, &a.im, &b.re, &b.im, &c.re, &c.im, &d.re, &d.im, &t):
+//     the butterflies of (a, b) and (c, d) at once; false, and neither written, when
+//     either would be refused.
+// sx_untwiddled_butterfly(&a.re, &a.im, &b.re, &b.im): the k = 0 column's butterfly,
+//     a.re = sx_float_sum(a.re, b.re), b.re = sx_float_difference(a.re, b.re), and the
+//     same for the imaginary parts, each from the old values.
+// sx_twiddle_step(&ur, &ui, wr, wi): ur = sx_difference_of_products(ur, wr, ui, wi) and
+//     ui = sx_sum_of_products(ui, wr, ur, wi), both from the old values.
+bool sx_inexact_raised();
+bool sx_column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t);
+bool sx_twiddled_butterfly(float* are, float* aim, float* bre, float* bim, const SxColumnTwiddle* t);
+bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre, float* cim, float* dre,
+                                float* dim, const SxColumnTwiddle* t);
+bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim);
+bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi);
+
 // The hot operations are defined inline, the rare cases out of line.
 #include "internal/arithmetic.h"

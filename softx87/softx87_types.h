@@ -42,3 +42,13 @@ inline thread_local unsigned sx_flags = 0;
 // the fault and does not return.
 using SxFaultHandler = void (*)(unsigned raised);
 extern SxFaultHandler sx_fault_handler;
+
+// A column's twiddle taken apart, once per column, for the fused butterfly
+// (sx_column_twiddle, sx_twiddled_butterfly): each part's significand with its integer
+// bit, and a word with its sign in the top bit over its biased exponent.
+struct SxColumnTwiddle {
+    uint64_t sig_r;
+    uint64_t sig_i;
+    uint32_t sign_exponent_r;
+    uint32_t sign_exponent_i;
+};

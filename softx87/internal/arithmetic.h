@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "add.h"
+#include "butterfly.h"
 #include "compare.h"
 #include "divide.h"
 #include "load.h"
@@ -76,3 +77,29 @@ inline bool operator>=(SoftX87 a, SoftX87 b)
 }
 inline bool operator==(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, true) == sx_detail::Order::EQUAL; }
 inline bool operator!=(SoftX87 a, SoftX87 b) { return sx_detail::compare(a, b, true) != sx_detail::Order::EQUAL; }
+
+inline bool sx_inexact_raised() { return (sx_flags & SX_INEXACT) != 0; }
+SX_ALWAYS_INLINE inline bool sx_column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
+{
+    return sx_detail::column_twiddle(ur, ui, t);
+}
+SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly(float* are, float* aim, float* bre, float* bim,
+                                                   const SxColumnTwiddle* t)
+{
+    return sx_detail::twiddled_butterfly(are, aim, bre, bim, *t);
+}
+SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
+                                                        float* cim, float* dre, float* dim, const SxColumnTwiddle* t)
+{
+    return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t);
+}
+SX_ALWAYS_INLINE inline bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim)
+{
+    return sx_detail::untwiddled_butterfly(are, aim, bre, bim);
+}
+SX_ALWAYS_INLINE inline bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
+{
+    using namespace sx_detail;
+    if (!(fusable(*ur) && fusable(*ui) && fusable(wr) && fusable(wi))) return false;
+    return twiddle_step(ur, ui, wr, wi);
+}

@@ -31,6 +31,7 @@ const KernelInstance kKernelInstances[] = {
     {"complex_fft_sse2", complex_fft_sse2, true, true},
 #endif
     {"complex_fft_software_x87", complex_fft_software_x87, false, false},
+    {"complex_fft_software_x87_separate", complex_fft_software_x87_separate, false, false},
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
     {"complex_fft_hardware_x87", complex_fft_hardware_x87, false, true},
 #endif

@@ -1,0 +1,325 @@
+// The kernel's twiddled butterfly and its twiddle recurrence, fused: every operation of
+// the separate ones (two wide differences, two float sums, four products, two sums, two
+// stores to float) over values taken apart into significand, exponent and sign and kept
+// so, each rounded exactly where the separate operations round. What makes it short is
+// what is proven before it runs instead of tested in every operation:
+// - once per column, that the twiddle is normal and in a range where no product of it
+//   with a butterfly's difference can leave the normal range (column_twiddle);
+// - once per butterfly, that its four floats are in the float shortcuts' range and each
+//   pair close enough for its difference to be exact;
+// - by the caller, that inexact is already raised: then the only flag these operations
+//   can raise on their way changes nothing, and none is raised at all.
+// Every other case (a zero difference, sums that cancel the upper word, a result outside
+// float's normal range) is refused before anything is written, and the caller runs the
+// separate operations instead, which raise and fault exactly as written out.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+
+#include "primitives.h"
+#include "softx87/softx87_types.h"
+#include "x87_rules.h"
+
+namespace sx_detail {
+
+// A finite nonzero value taken apart: sig has its integer bit set; one word holds the
+// sign in its top bit over the biased exponent. In that shape a product's word is the sum
+// of its operands' words less the bias: the exponents add, and the signs, at the top with
+// nothing carried into them, add modulo 2, which is their exclusive or.
+struct Fields {
+    uint64_t sig;
+    uint32_t sign_exponent;
+};
+
+constexpr uint32_t FIELDS_SIGN = 0x80000000u;
+
+inline uint32_t fields_word(unsigned sign, int32_t exponent)
+{
+    return (static_cast<uint32_t>(sign) << 31) | static_cast<uint32_t>(exponent);
+}
+inline int32_t exponent_of(Fields a) { return static_cast<int32_t>(a.sign_exponent & ~FIELDS_SIGN); }
+
+// The exponents a fused operand may have: any two such multiply to an exponent between
+// 2 * (BIAS - 8000) - BIAS = 383 and 2 * (BIAS + 8000) - BIAS + 2 = 32385, inside the
+// normal range 1 .. 0x7FFD with room for the sums' carry and for a cancellation of 63
+// places. The butterfly's differences are far inside it (float values), the twiddles too
+// (at most 1 in magnitude, and the recurrence's residue for cos(pi/2) near 2^-64).
+constexpr int32_t FUSED_LOW_EXPONENT = BIAS - 8000;
+constexpr int32_t FUSED_HIGH_EXPONENT = BIAS + 8000;
+
+inline bool fusable(SoftX87 a)
+{
+    return static_cast<uint32_t>((a.sign_exponent & 0x7FFF) - FUSED_LOW_EXPONENT) <=
+               static_cast<uint32_t>(FUSED_HIGH_EXPONENT - FUSED_LOW_EXPONENT) &&
+           static_cast<int64_t>(a.significand) < 0;
+}
+
+inline Fields fields_of(SoftX87 a) { return Fields{a.significand, fields_word(sign_of(a), exponent_of(a))}; }
+
+// hi:lo rounded to nearest even at the bottom of hi, through the carry: adding
+// HALF - 1 + (hi & 1) to lo carries out exactly when lo > HALF - (hi & 1), round_up's
+// condition. True when hi itself carries out (all ones rounding up), which leaves it 0.
+SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    uint64_t ignored;
+    uint64_t up = __builtin_add_overflow(lo, (HALF - 1) + (*hi & 1), &ignored);
+    return __builtin_add_overflow(*hi, up, hi);
+#else
+    *hi += round_up(*hi, lo);
+    return *hi == 0;
+#endif
+}
+
+// The full 128-bit product, as mul_64x64. On x86-64 the one mulq written out: GCC passes
+// its 128-bit product through the stack on the way to two words when registers are short.
+SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    U128 r;
+    __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
+    return r;
+#else
+    return mul_64x64(a, b);
+#endif
+}
+
+// The product of two fusable values rounded to 64 bits. The exact product is in
+// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
+// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
+SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
+{
+    U128 p = product_words(a.sig, b.sig);
+    uint64_t low = (p.hi >> 63) ^ 1;
+    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    uint64_t lo = p.lo << low;
+    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
+    if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
+        hi = INTEGER_BIT;
+        ++sign_exponent;
+    }
+    return Fields{hi, sign_exponent};
+}
+
+// x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
+// or borrows. Words only: GCC builds a 128-bit mask through the stack.
+SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract)
+{
+    const uint64_t mask = 0 - static_cast<uint64_t>(subtract);
+    const uint64_t y_lo = (y.lo ^ mask) + subtract;  // carries only when negating a zero lower word
+    const uint64_t y_hi = (y.hi ^ mask) + (y_lo < subtract);
+    U128 r;
+    r.lo = x.lo + y_lo;
+    r.hi = x.hi + y_hi + (r.lo < y_lo);
+    return r;
+}
+
+// a + b rounded to 64 bits, both from rounded_product or fusable. As in add_normal, the
+// choices that are coin tosses on real data (which operand is larger, sum or difference)
+// are made with masks, the magnitudes halved into two words so that a sum cannot carry
+// out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
+// cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
+// nothing computed, when the difference cancels the whole upper word (an exact zero
+// included): the long form's case.
+SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
+{
+    int32_t exp_gap = exponent_of(a) - exponent_of(b);
+    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(a.sig < b.sig)) >> 31;
+    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
+    uint64_t exchanged = (a.sig ^ b.sig) & swap_mask;
+    uint64_t big = a.sig ^ exchanged;
+    uint64_t small = b.sig ^ exchanged;
+    uint32_t word_mask = static_cast<uint32_t>(swap_mask);
+    uint32_t big_sign_exponent = a.sign_exponent ^ ((a.sign_exponent ^ b.sign_exponent) & word_mask);
+    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(word_mask)) + static_cast<int32_t>(swap));
+
+    // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
+    // lower word are folded into its lowest bit, which still lies far below the rounding
+    // place (the normalisation below moves by 1 at most then).
+    U128 x = U128{big >> 1, big << 63};
+    U128 y;
+    if (SX_LIKELY(d < 63)) {
+        y = U128{small >> (d + 1), small << (63 - d)};
+    } else if (d < 127) {
+        y = U128{0, (small >> (d - 63)) | static_cast<uint64_t>(((small << 1) << (126 - d)) != 0)};
+    } else {
+        y = U128{0, 1};
+    }
+    U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
+    if (SX_UNLIKELY(s.hi == 0)) return false;
+    int shift = clz64(s.hi);
+    uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
+    uint64_t lo = s.lo << shift;
+    uint32_t sign_exponent = big_sign_exponent + 1 - static_cast<uint32_t>(shift);
+    if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
+        hi = INTEGER_BIT;
+        ++sign_exponent;
+    }
+    *r = Fields{hi, sign_exponent};
+    return true;
+}
+
+// The float store of a rounded value (fstp m32): false outside float's normal range,
+// where the store would be tiny or overflow. As in to_float_bits, the rounding increment
+// carries into the exponent field by itself.
+inline bool float_store_bits(Fields v, uint32_t* bits)
+{
+    uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
+    if (SX_UNLIKELY(f - 1 >= 254)) return false;
+    uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
+    b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
+    if (SX_UNLIKELY((b & 0x7F800000u) == 0x7F800000u)) return false;
+    *bits = b;
+    return true;
+}
+
+// The host's float sum, rounded to float: see host_float_sum for why it is the long
+// form's value on the shortcuts' range.
+inline float host_float_add(float a, float b)
+{
+#if FLT_EVAL_METHOD != 0
+    volatile float rounded = a + b;
+    return rounded;
+#else
+    return a + b;
+#endif
+}
+
+// A float's exponent field, in place (bits & 0x7F800000), outside the shortcuts' range
+// (SHORTCUT_LOW_FIELD .. HIGH, 24 .. 253): 1, else 0, so that one branch tests them all.
+inline uint32_t outside_shortcut_range(uint32_t field_in_place)
+{
+    return (field_in_place - (24u << 23)) > ((253u - 24u) << 23);
+}
+
+// The difference of two floats of the shortcuts' range whose exponent fields are at most
+// 28 apart: exact in a double (24 + 28 + 1 <= 53 bits), so its fields are the extended
+// difference's. False for a zero difference.
+inline bool exact_difference(float a, float b, Fields* r)
+{
+    uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
+    if (SX_UNLIKELY((bits << 1) == 0)) return false;
+    *r = Fields{(bits << 11) | INTEGER_BIT,
+                fields_word(static_cast<unsigned>(bits >> 63), static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS)};
+    return true;
+}
+
+inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
+{
+    if (!(fusable(ur) && fusable(ui))) return false;
+    *t = SxColumnTwiddle{ur.significand, ui.significand, fields_of(ur).sign_exponent, fields_of(ui).sign_exponent};
+    return true;
+}
+
+// The results of a butterfly, computed before any is written.
+struct ButterflyResults {
+    float re_a, im_a;
+    uint32_t re_b, im_b;  // the bits of the floats
+};
+
+// The kernel's twiddled butterfly of (a, b) with the column's twiddle u:
+//   tr = a.re - b.re, ti = a.im - b.im (extended), a.re += b.re, a.im += b.im (float),
+//   b.re = ti*ui + ur*tr, b.im = ti*ur - tr*ui (each product, then the sum, to extended;
+//   then to float), into *r. Requires inexact raised. False when a case outside the
+//   proven ones arises.
+SX_ALWAYS_INLINE inline bool butterfly_results(float a_re, float a_im, float b_re, float b_im, const SxColumnTwiddle& u,
+                                               ButterflyResults* r)
+{
+    // The exponent fields in place, unshifted: the range and the gaps compare as well there.
+    constexpr uint32_t FIELD = 0x7F800000u, UNIT = 1u << 23;
+    const uint32_t f_are = float_bits(a_re) & FIELD, f_bre = float_bits(b_re) & FIELD;
+    const uint32_t f_aim = float_bits(a_im) & FIELD, f_bim = float_bits(b_im) & FIELD;
+    const uint32_t outside = outside_shortcut_range(f_are) | outside_shortcut_range(f_bre) |
+                             outside_shortcut_range(f_aim) | outside_shortcut_range(f_bim) |
+                             ((f_are - f_bre + 28 * UNIT) > 56 * UNIT) | ((f_aim - f_bim + 28 * UNIT) > 56 * UNIT);
+    if (SX_UNLIKELY(outside)) return false;
+    Fields tr, ti;
+    if (SX_UNLIKELY(!exact_difference(a_re, b_re, &tr) || !exact_difference(a_im, b_im, &ti))) return false;
+
+    const Fields ur{u.sig_r, u.sign_exponent_r};
+    const Fields ui{u.sig_i, u.sign_exponent_i};
+    Fields p_re = rounded_product(ti, ui);
+    Fields q_re = rounded_product(ur, tr);
+    Fields p_im = rounded_product(ti, ur);
+    Fields q_im = rounded_product(tr, ui);
+    q_im.sign_exponent ^= FIELDS_SIGN;
+    Fields re, im;
+    if (SX_UNLIKELY(!rounded_sum(p_re, q_re, &re) || !rounded_sum(p_im, q_im, &im))) return false;
+    if (SX_UNLIKELY(!float_store_bits(re, &r->re_b) || !float_store_bits(im, &r->im_b))) return false;
+    r->re_a = host_float_add(a_re, b_re);
+    r->im_a = host_float_add(a_im, b_im);
+    return true;
+}
+
+inline void write_results(const ButterflyResults& r, float* are, float* aim, float* bre, float* bim)
+{
+    *are = r.re_a;
+    *aim = r.im_a;
+    *bre = bits_float(r.re_b);
+    *bim = bits_float(r.im_b);
+}
+
+// The butterfly in place: false, and nothing written, where butterfly_results refuses.
+SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* bre, float* bim,
+                                                const SxColumnTwiddle& u)
+{
+    ButterflyResults r{};
+    if (!butterfly_results(*are, *aim, *bre, *bim, u, &r)) return false;
+    write_results(r, are, aim, bre, bim);
+    return true;
+}
+
+// Two butterflies of a column at once, written only when both are taken: their chains
+// of dependent steps, each long, then overlap in the processor. False, and nothing
+// written, when either is refused.
+SX_ALWAYS_INLINE inline bool twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
+                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u)
+{
+    ButterflyResults r{}, s{};  // written in full wherever they are read; GCC cannot tell
+    const bool first = butterfly_results(*are, *aim, *bre, *bim, u, &r);
+    const bool second = butterfly_results(*cre, *cim, *dre, *dim, u, &s);
+    if (SX_UNLIKELY(!(first & second))) return false;
+    write_results(r, are, aim, bre, bim);
+    write_results(s, cre, cim, dre, dim);
+    return true;
+}
+
+// The kernel's butterfly of the k = 0 column, where the twiddle is 1: a.re + b.re,
+// a.re - b.re, a.im + b.im, a.im - b.im, each rounded once to float, as sx_float_sum and
+// sx_float_difference give them. Each float tested once, not once per operation it
+// enters. Requires inexact raised. False, and nothing written, unless all four floats
+// are in the float shortcuts' range.
+SX_ALWAYS_INLINE inline bool untwiddled_butterfly(float* are, float* aim, float* bre, float* bim)
+{
+    const float a_re = *are, a_im = *aim, b_re = *bre, b_im = *bim;
+    constexpr uint32_t FIELD = 0x7F800000u;
+    const uint32_t outside = outside_shortcut_range(float_bits(a_re) & FIELD) |
+                             outside_shortcut_range(float_bits(b_re) & FIELD) |
+                             outside_shortcut_range(float_bits(a_im) & FIELD) |
+                             outside_shortcut_range(float_bits(b_im) & FIELD);
+    if (SX_UNLIKELY(outside)) return false;
+    *are = host_float_add(a_re, b_re);
+    *bre = host_float_add(a_re, -b_re);
+    *aim = host_float_add(a_im, b_im);
+    *bim = host_float_add(a_im, -b_im);
+    return true;
+}
+
+// The twiddle recurrence, ur' = ur*wr - ui*wi and ui' = ui*wr + ur*wi, each product and
+// each sum rounded to 64 bits, for four fusable values. Requires inexact raised. False,
+// and nothing written, when a sum cancels its upper word.
+SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
+{
+    const Fields r = fields_of(*ur), i = fields_of(*ui), a = fields_of(wr), b = fields_of(wi);
+    Fields next_r, next_i;
+    Fields q_r = rounded_product(i, b);
+    q_r.sign_exponent ^= FIELDS_SIGN;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    *ur = pack(next_r.sign_exponent >> 31, exponent_of(next_r), next_r.sig);
+    *ui = pack(next_i.sign_exponent >> 31, exponent_of(next_i), next_i.sig);
+    return true;
+}
+
+}  // namespace sx_detail
