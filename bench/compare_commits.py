@@ -12,6 +12,10 @@ counts only where it is more than twice that noise (and at least 1 %); more roun
 a smaller noise and so a finer threshold. Every figure is labelled "before" (COMMIT) or
 "after" (the work tree). Nothing is left behind: the worktree and the build folders are
 removed at the end, also when a step fails.
+
+One round cannot show a steady gap between two builds: a short run in CI (one round of
+one repetition) once reported 10.7 % between two builds of the same source. Decide on
+the default rounds; fewer only show that the script works.
 """
 import argparse
 import json
@@ -78,7 +82,8 @@ def main():
                                      epilog=__doc__.split("\n\n", 2)[2],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("commit", nargs="?", default="HEAD", help="the commit to compare with (default HEAD)")
-    parser.add_argument("--rounds", type=int, default=6, help="rounds of the three runs (default 6)")
+    parser.add_argument("--rounds", type=int, default=6, help="rounds of the three runs (default 6; one round cannot show a steady gap, "
+                             "decide on the default)")
     parser.add_argument("--repetitions", type=int, default=3, help="repetitions per run (default 3)")
     parser.add_argument("--min-time", default="", help="Google Benchmark's --benchmark_min_time per repetition")
     parser.add_argument("--filter", default=DEFAULT_FILTER, help=f"benchmarks to run (default {DEFAULT_FILTER!r})")

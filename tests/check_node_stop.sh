@@ -11,8 +11,15 @@
 # pipe: into `| true`, whose reader has gone when the result is written: status 3 and the
 #   C library's words for it.
 set -u
+usage="usage: check_node_stop.sh <node and its options> -- <dravolin.js> <expected_run_head.txt> <case>
+cases: SIGINT SIGTERM SIGHUP timeout closed pipe"
+case ${1:-} in
+  -h|--help) echo "$usage"; exit 0 ;;
+esac
+[ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
 node=()
-while [ "$1" != "--" ]; do node+=("$1"); shift; done
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do node+=("$1"); shift; done
+[ $# -eq 4 ] || { echo "$usage" >&2; exit 2; }
 shift
 program=$1 head=$2 case=$3
 scratch=$(mktemp -d)

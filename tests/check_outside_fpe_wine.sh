@@ -5,6 +5,11 @@
 # exception's status.
 #   check_outside_fpe_wine.sh WINE PROGRAM HEAD_FILE
 set -u
+usage="usage: check_outside_fpe_wine.sh WINE PROGRAM HEAD_FILE"
+case ${1:-} in
+  -h|--help) echo "$usage"; exit 0 ;;
+esac
+[ $# -eq 3 ] || { echo "$usage" >&2; exit 2; }
 wine=$1 program=$2 head_file=$3
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT

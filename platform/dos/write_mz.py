@@ -9,6 +9,7 @@ stack, so the start-up code finds its data segment in SS and needs no relocation
 
 Reports the two segments' sizes and fails when either does not fit its 64 KB.
 """
+import argparse
 import struct
 import sys
 
@@ -32,13 +33,16 @@ def sections(elf):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: write_mz.py program.elf PROGRAM.EXE")
-    elf = open(sys.argv[1], "rb").read()
+    parser = argparse.ArgumentParser(prog="write_mz.py", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("elf", metavar="program.elf", help="the program as linked with link_small_model.ld")
+    parser.add_argument("exe", metavar="PROGRAM.EXE", help="the MZ executable to write")
+    options = parser.parse_args()
+    elf = open(options.elf, "rb").read()
     entry, found = sections(elf)
     for name in (".text", ".data", ".bss"):
         if name not in found:
-            sys.exit(f"write_mz: {sys.argv[1]} has no {name} section")
+            sys.exit(f"write_mz: {options.elf} has no {name} section")
     code_addr, code_offset, code_size = found[".text"]
     data_addr, data_offset, data_size = found[".data"]
     bss_addr, _, bss_size = found[".bss"]
@@ -46,7 +50,7 @@ def main():
         sys.exit("write_mz: the code and the data must each start at offset 0 of their segment")
     top = bss_addr + bss_size  # the top of the stack, the end of the data segment
 
-    name = sys.argv[2].rsplit("/", 1)[-1]
+    name = options.exe.rsplit("/", 1)[-1]
     print(f"{name}: code {code_size} bytes of {SEGMENT}; data {top} bytes of {SEGMENT} "
           f"({data_size} initialised, {top - data_size} zero-filled, the stack included)")
     if code_size > SEGMENT:
@@ -77,7 +81,7 @@ def main():
         0x1C,                            # relocation table offset
         0)                               # overlay number
     header += b"\0" * (HEADER_BYTES - len(header))
-    with open(sys.argv[2], "wb") as out:
+    with open(options.exe, "wb") as out:
         out.write(header + image)
 
 

@@ -5,9 +5,9 @@
 // signal that ended the process at once would lose the banner and the verdict printed
 // seconds before. Flushing from the handler is not safe (the signal may come in the
 // middle of stdio's own work), so the handler only notes the signal, and the run acts
-// on it at its next stop point (one every pair in the timed loop, one between the
-// phases, one at the end): it flushes what is pending there and ends by the same
-// signal, with its default action, so that the shell sees what it sent.
+// on it at its next stop point (one after every transform of the timed loop, one
+// between the phases, one at the end): it flushes what is pending there and ends by the
+// same signal, with its default action, so that the shell sees what it sent.
 //
 // One request often arrives as two signals: `timeout` sends SIGTERM to the program and
 // at once to its process group, and a terminal's Ctrl+C reaches every process of the
@@ -34,8 +34,8 @@ namespace {
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // How long a noted request may go unanswered before another signal ends the process at
-// once. The run reaches a stop point every pair (well under a millisecond on a current
-// machine, a few seconds on the slowest emulator), so only a stuck run waits this long.
+// once. The run reaches a stop point after every transform (well under a millisecond on a
+// current machine, seconds on the slowest emulator): only a stuck run waits this long.
 constexpr int64_t UNANSWERED_MS = 1000;
 
 volatile sig_atomic_t requested;     // the signal that asked to stop, 0 for none

@@ -4,6 +4,7 @@ the failure, with the excess named, of one whose code or data does not.
 
     check_write_mz.py path/to/write_mz.py
 """
+import argparse
 import os
 import struct
 import subprocess
@@ -41,7 +42,10 @@ CASES = [
 
 
 def main():
-    write_mz = sys.argv[1]
+    parser = argparse.ArgumentParser(prog="check_write_mz.py", description=__doc__.split("\n\n")[0],
+                                     usage="%(prog)s path/to/write_mz.py")
+    parser.add_argument("write_mz", metavar="write_mz.py", help="the MZ writer to check")
+    write_mz = parser.parse_args().write_mz
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         for name, code, data, bss_addr, bss_size, failure in CASES:

@@ -19,6 +19,7 @@ the program wrote there.
 Exit status: the program's errorlevel. DOSBox itself always exits 0, so a batch file
 reads the errorlevel with an IF ERRORLEVEL ladder and writes it to a file.
 """
+import argparse
 import os
 import shutil
 import subprocess
@@ -45,30 +46,31 @@ def batch_file(program, arguments, screen, before, after):
 
 
 def main():
-    args = sys.argv[1:]
-    screen = None
-    cycles = None
-    files, before, after = [], [], []
-    probe_output = None
-    while len(args) >= 2 and args[0].startswith("--"):
-        option, value, args = args[0], args[1], args[2:]
-        if option == "--screen":
-            screen = value
-        elif option == "--cycles":
-            cycles = int(value)
-        elif option == "--file":
-            files.append(value)
-        elif option == "--before":
-            before.append(value)
-        elif option == "--after":
-            after.append(value)
-        elif option == "--probe-output":
-            probe_output = value
-        else:
-            sys.exit(f"run_in_dosbox: unknown option {option}")
-    if not args:
-        sys.exit(__doc__)
-    program, arguments = args[0], args[1:]
+    parser = argparse.ArgumentParser(
+        prog="run_in_dosbox.py", formatter_class=argparse.RawDescriptionHelpFormatter,
+        usage="%(prog)s [--screen SCREEN.EXE] [--cycles N] [--file FILE]... [--before COMMAND]...\n"
+              "                        [--after COMMAND]... [--probe-output PATH] PROGRAM.EXE [argument...]",
+        description="\n\n".join(__doc__.split("\n\n")[:1] + __doc__.split("\n\n")[3:]))
+    parser.add_argument("--screen", metavar="SCREEN.EXE",
+                        help="the screen reader, run after the program; its text goes to standard error")
+    parser.add_argument("--cycles", metavar="N", type=int,
+                        help="the normal core at a fixed N cycles a millisecond, where emulated time is "
+                             "exact (default: the dynamic core, cycles=max)")
+    parser.add_argument("--file", metavar="FILE", action="append", default=[],
+                        help="a file copied onto the drive too (may be given again)")
+    parser.add_argument("--before", metavar="COMMAND", action="append", default=[],
+                        help="a DOS command run just before the program (may be given again)")
+    parser.add_argument("--after", metavar="COMMAND", action="append", default=[],
+                        help="a DOS command run just after the program (may be given again)")
+    parser.add_argument("--probe-output", metavar="PATH",
+                        help="where the --before and --after commands' standard output goes")
+    parser.add_argument("program", metavar="PROGRAM.EXE", help="the DOS program to run")
+    parser.add_argument("arguments", metavar="argument", nargs=argparse.REMAINDER,
+                        help="the program's arguments")
+    options = parser.parse_args()
+    screen, cycles, probe_output = options.screen, options.cycles, options.probe_output
+    files, before, after = options.file, options.before, options.after
+    program, arguments = options.program, options.arguments
     dosbox = shutil.which("dosbox")
     if dosbox is None:
         sys.exit("run_in_dosbox: dosbox is not installed")

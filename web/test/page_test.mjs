@@ -21,6 +21,12 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
+if (process.argv.length < 4 || ["-h", "--help"].includes(process.argv[2])) {
+  console.log("usage: node page_test.mjs <build dir> <tests dir of the sources> [chromium|firefox]\n" +
+              "Runs the page's tests in the browser named (chromium when none is); " +
+              "exit status 77 when the browser or puppeteer-core is missing.");
+  process.exit(["-h", "--help"].includes(process.argv[2]) ? 0 : 2);
+}
 const [buildDir, testsDir, browserName = "chromium"] = process.argv.slice(2);
 const SKIP = 77;
 const CHROMIUM = browserName === "chromium";
