@@ -15,9 +15,9 @@
 
   const SCRIPT = "dravolin.js";
 
-  // How long the program's thread may go between two stop points (one every pair of the
-  // timed loop, well under a millisecond each) before it counts as held up: frozen with its
-  // page, or throttled. Far beyond any pair's time, and beyond the pauses of a busy machine.
+  // How long the program's thread may go between two stop points (one after every transform of the
+  // timed loop, well under a millisecond apart) before it counts as held up: frozen with its
+  // page, or throttled. Far beyond any transform's time, and beyond the pauses of a busy machine.
   const HELD_UP_MS = 500;
 
   function failed(file, why) {

@@ -5,7 +5,7 @@
 // the process at once, with the program's buffered output (the banner, the verdict) lost.
 // Here the main thread starts this same script again as a worker thread and waits. On
 // SIGINT, SIGTERM or SIGHUP it notes the signal in memory the two threads share; the
-// worker's program reads it at its next stop point (one every pair of the timed loop,
+// worker's program reads it at its next stop point (one after every transform of the timed loop,
 // platform/wasm/stop_host_emscripten.cpp), writes out what it had printed and ends with
 // status 128 + the signal's number; the main thread then ends by the same signal, with its
 // default action, so that the shell sees what it sent. As the native build does, a
