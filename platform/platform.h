@@ -53,14 +53,17 @@ constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_
 // Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP,
 // SIGXCPU and a SIGFPE that no arithmetic raised (sent by another process) on Linux;
 // Ctrl+C, Ctrl+Break and the closing of the console on Windows; Ctrl+C and Ctrl+Break on
-// DOS. WebAssembly has none. A request is only noted; the run acts on it at its next stop
-// point. A signal ignored when the run began stays ignored.
+// DOS; under node, SIGINT, SIGTERM and SIGHUP, caught by the main thread of the program's
+// worker; a web page has none (its Stop button ends the worker). A request is only noted;
+// the run acts on it at its next stop point, after every transform. A signal ignored when
+// the run began stays ignored.
 void platform_stop_requests_open();
 
 // Acts on a noted stop request, if there is one, and does not return then: flushes
 // pending standard output and ends the process as the request would have (by the same
 // signal, with its default action; on Windows with Ctrl+C's status; on DOS with
-// RUN_STATUS_STOPPED). A SIGFPE from outside says so on standard error first. Otherwise
+// RUN_STATUS_STOPPED; under node with 128 + the signal's number, by which the main thread
+// ends the process by that signal). A SIGFPE from outside says so on standard error first. Otherwise
 // returns at once.
 void platform_stop_point();
 
