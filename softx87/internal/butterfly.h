@@ -270,15 +270,17 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* b
     return true;
 }
 
-// Two butterflies of a column at once, written only when both are taken: their chains
-// of dependent steps, each long, then overlap in the processor. False, and nothing
-// written, when either is refused.
+// Two butterflies at once, (a, b) with twiddle u and (c, d) with v (the same twiddle
+// within a column, neighbouring columns' twiddles where each column has one butterfly),
+// written only when both are taken: their chains of dependent steps, each long, then
+// overlap in the processor. False, and nothing written, when either is refused.
 SX_ALWAYS_INLINE inline bool twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
-                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u)
+                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u,
+                                                     const SxColumnTwiddle& v)
 {
     ButterflyResults r{}, s{};  // written in full wherever they are read; GCC cannot tell
     const bool first = butterfly_results(*are, *aim, *bre, *bim, u, &r);
-    const bool second = butterfly_results(*cre, *cim, *dre, *dim, u, &s);
+    const bool second = butterfly_results(*cre, *cim, *dre, *dim, v, &s);
     if (SX_UNLIKELY(!(first & second))) return false;
     write_results(r, are, aim, bre, bim);
     write_results(s, cre, cim, dre, dim);
@@ -320,6 +322,39 @@ SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, 
     *ur = pack(next_r.sign_exponent >> 31, exponent_of(next_r), next_r.sig);
     *ui = pack(next_i.sign_exponent >> 31, exponent_of(next_i), next_i.sig);
     return true;
+}
+
+// A rounded_sum's result as column_twiddle takes it: its significand is normalised, so
+// only the exponent is left to test.
+inline bool fusable_fields(Fields a)
+{
+    return static_cast<uint32_t>(exponent_of(a) - FUSED_LOW_EXPONENT) <=
+           static_cast<uint32_t>(FUSED_HIGH_EXPONENT - FUSED_LOW_EXPONENT);
+}
+
+// twiddle_step over a column's twiddle kept apart, w the stage twiddle taken apart the
+// same way: the next column's twiddle without packing the running one and taking it
+// apart again between columns. False, and *u unchanged, when a sum cancels its upper
+// word or the new twiddle is not one the fused butterfly takes.
+SX_ALWAYS_INLINE inline bool column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle& w)
+{
+    const Fields r{u->sig_r, u->sign_exponent_r}, i{u->sig_i, u->sign_exponent_i};
+    const Fields a{w.sig_r, w.sign_exponent_r}, b{w.sig_i, w.sign_exponent_i};
+    Fields next_r, next_i;
+    Fields q_r = rounded_product(i, b);
+    q_r.sign_exponent ^= FIELDS_SIGN;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    if (SX_UNLIKELY(!(fusable_fields(next_r) && fusable_fields(next_i)))) return false;
+    *u = SxColumnTwiddle{next_r.sig, next_i.sig, next_r.sign_exponent, next_i.sign_exponent};
+    return true;
+}
+
+// A column's twiddle packed again: the values column_twiddle took apart.
+inline void column_twiddle_values(const SxColumnTwiddle& t, SoftX87* ur, SoftX87* ui)
+{
+    *ur = pack(t.sign_exponent_r >> 31, static_cast<int32_t>(t.sign_exponent_r & ~FIELDS_SIGN), t.sig_r);
+    *ui = pack(t.sign_exponent_i >> 31, static_cast<int32_t>(t.sign_exponent_i & ~FIELDS_SIGN), t.sig_i);
 }
 
 }  // namespace sx_detail
