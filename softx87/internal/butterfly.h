@@ -115,24 +115,23 @@ SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract
     return r;
 }
 
-// a + b rounded to 64 bits, both from rounded_product or fusable. As in add_normal, the
-// choices that are coin tosses on real data (which operand is larger, sum or difference)
-// are made with masks, the magnitudes halved into two words so that a sum cannot carry
-// out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
+// a + b rounded to 64 bits, both from rounded_product or fusable. Which operand is the
+// larger is a plain choice, which the compilers make by a branch: within a column the
+// twiddle is fixed, so the same product is mostly the larger, and the branch predicts
+// well (a select by masks took more instructions and more time). Sum or difference, a
+// coin toss, is made with a mask, the magnitudes halved into two words so that a sum
+// cannot carry out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
 // cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
 // nothing computed, when the difference cancels the whole upper word (an exact zero
 // included): the long form's case.
 SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 {
     int32_t exp_gap = exponent_of(a) - exponent_of(b);
-    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(a.sig < b.sig)) >> 31;
-    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
-    uint64_t exchanged = (a.sig ^ b.sig) & swap_mask;
-    uint64_t big = a.sig ^ exchanged;
-    uint64_t small = b.sig ^ exchanged;
-    uint32_t word_mask = static_cast<uint32_t>(swap_mask);
-    uint32_t big_sign_exponent = a.sign_exponent ^ ((a.sign_exponent ^ b.sign_exponent) & word_mask);
-    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(word_mask)) + static_cast<int32_t>(swap));
+    const bool swap = exp_gap - static_cast<int32_t>(a.sig < b.sig) < 0;
+    const uint64_t big = swap ? b.sig : a.sig;
+    const uint64_t small = swap ? a.sig : b.sig;
+    const uint32_t big_sign_exponent = swap ? b.sign_exponent : a.sign_exponent;
+    const uint32_t d = static_cast<uint32_t>(swap ? -exp_gap : exp_gap);
 
     // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
     // lower word are folded into its lowest bit, which still lies far below the rounding
