@@ -86,14 +86,17 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 }
 
 // The product of two fusable values rounded to 64 bits. The exact product is in
-// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
-// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
+// [2^126, 2^128); below 2^127 it moves up one place, by a fixed shift where it must
+// (about 40 % of the kernel's products). The compilers make that a branch; against
+// the shift by the bit it took fewer instructions (3.83 M instead of 3.93 M per pair)
+// and less time, GCC and Clang, mispredictions included. A carry out of the rounding
+// (all ones rounding up) is rare.
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
     U128 p = product_words(a.sig, b.sig);
-    uint64_t low = (p.hi >> 63) ^ 1;
-    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
-    uint64_t lo = p.lo << low;
+    const bool low = static_cast<int64_t>(p.hi) >= 0;
+    uint64_t hi = low ? (p.hi << 1) | (p.lo >> 63) : p.hi;
+    uint64_t lo = low ? p.lo << 1 : p.lo;
     uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
