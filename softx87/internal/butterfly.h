@@ -163,15 +163,16 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 }
 
 // The float store of a rounded value (fstp m32): false outside float's normal range,
-// where the store would be tiny or overflow. As in to_float_bits, the rounding increment
-// carries into the exponent field by itself.
+// where the store would be tiny, and in its top binade, where it might overflow: below
+// it the rounding increment carries into the exponent field by itself (as in
+// to_float_bits) and never reaches infinity, so nothing is tested after it. The top
+// binade, 2^127 and up, is the separate operations' case.
 inline bool float_store_bits(Fields v, uint32_t* bits)
 {
     uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 254)) return false;
+    if (SX_UNLIKELY(f - 1 >= 253)) return false;
     uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
     b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
-    if (SX_UNLIKELY((b & 0x7F800000u) == 0x7F800000u)) return false;
     *bits = b;
     return true;
 }
