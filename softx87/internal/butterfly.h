@@ -105,6 +105,18 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
     return Fields{hi, sign_exponent};
 }
 
+// The upper word of hi:lo shifted left by shift, 0 .. 63. On x86-64 the one shld it is:
+// the compilers build it from two shifts, a subtraction and an or.
+SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int shift)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(shift) : "cc");
+    return hi;
+#else
+    return (hi << shift) | ((lo >> 1) >> (63 - shift));
+#endif
+}
+
 // x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
 // or borrows. Words only: GCC builds a 128-bit mask through the stack.
 SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract)
@@ -151,7 +163,7 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
     if (SX_UNLIKELY(s.hi == 0)) return false;
     int shift = clz64(s.hi);
-    uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
+    uint64_t hi = shift_left_into(s.hi, s.lo, shift);
     uint64_t lo = s.lo << shift;
     uint32_t sign_exponent = big_sign_exponent + 1 - static_cast<uint32_t>(shift);
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
