@@ -131,11 +131,11 @@ SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract
 }
 
 // a + b rounded to 64 bits, both from rounded_product or fusable. Which operand is the
-// larger is a plain choice, which the compilers make by a branch: within a column the
-// twiddle is fixed, so the same product is mostly the larger, and the branch predicts
-// well (a select by masks took more instructions and more time). Sum or difference, a
-// coin toss, is made with a mask, the magnitudes halved into two words so that a sum
-// cannot carry out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
+// larger is a plain choice, which the compilers make a branch; on the kernel's data it
+// goes either way about equally often overall, yet against the select by masks it took
+// fewer instructions (4.04 M -> 3.93 M per pair, GCC) and less time with GCC, the same
+// with Clang. Sum or difference is made with a mask, the magnitudes halved into two
+// words so that a sum cannot carry out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
 // cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
 // nothing computed, when the difference cancels the whole upper word (an exact zero
 // included): the long form's case.
