@@ -106,52 +106,42 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
     b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
 }
 
-// A butterfly fused, or where the fused form refuses it, by the separate operations.
-inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, SoftX87 ur, SoftX87 ui,
-                                        const SxColumnTwiddle& t)
+// A butterfly fused, or where the fused form refuses it, by the separate operations over
+// the twiddle's values packed again.
+SX_NOINLINE inline void separate_butterfly(ComplexSample* a, ComplexSample* b, const SxColumnTwiddle& t)
 {
-    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) {
-        twiddled_butterfly<SoftX87>(a, b, ur, ui);
+    SoftX87 ur, ui;
+    sx_column_twiddle_values(&t, &ur, &ui);
+    twiddled_butterfly<SoftX87>(a, b, ur, ui);
+}
+
+inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, const SxColumnTwiddle& t)
+{
+    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) separate_butterfly(a, b, t);
+}
+
+// Two butterflies at once, (a, b) with twiddle t and (c, d) with v, each by itself where
+// the pair is refused, in the order written.
+SX_ALWAYS_INLINE inline void fused_butterfly_pair(ComplexSample* a, ComplexSample* b, ComplexSample* c,
+                                                  ComplexSample* d, const SxColumnTwiddle& t,
+                                                  const SxColumnTwiddle& v)
+{
+    if (SX_UNLIKELY(!sx_twiddled_butterfly_two_columns(&a->re, &a->im, &b->re, &b->im, &c->re, &c->im, &d->re,
+                                                       &d->im, &t, &v))) {
+        fused_or_separate_butterfly(a, b, t);
+        fused_or_separate_butterfly(c, d, v);
     }
 }
 
-// One column of twiddled butterflies of the software type, as a function of its own. As
-// part of the one large function the transform is otherwise, the column's integer work
-// ran slower under node: V8 compiled it worse there. The twiddle comes by pointer: as
-// values, WebAssembly's C ABI would pass it through memory anyway. The x87 type keeps its
-// columns inline, where its values stay in registers.
-//
-// Fused (FUSED), each butterfly is one operation over values taken apart, with what the
-// separate operations test in each step proven once: the twiddle once here for the whole
-// column, inexact raised once (it is sticky: a column that starts with it raised keeps
-// it), the floats once per butterfly inside it. A butterfly outside what it takes is
-// refused untouched and runs the separate operations, the reference, instead.
-template <bool FUSED>
-SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
-                                              unsigned le2, const SoftX87* u)
+// One column of fused butterflies with its twiddle taken apart, two at a time where the
+// column has them: each is a long chain of dependent steps, and two let the processor
+// overlap them.
+SX_ALWAYS_INLINE inline void fused_column(ComplexSample* x, unsigned k, unsigned count, unsigned le, unsigned le2,
+                                          const SxColumnTwiddle& t)
 {
-    const SoftX87 ur = u[0];
-    const SoftX87 ui = u[1];
-    SxColumnTwiddle t;
-    if (FUSED && sx_inexact_raised() && sx_column_twiddle(ur, ui, &t)) {
-        // Two butterflies at a time where the column has them: each is a long chain of
-        // dependent steps, and two let the processor overlap them.
-        unsigned i = k;
-        for (; i + le < count; i += 2 * le) {
-            ComplexSample* a = &x[i];
-            ComplexSample* b = &x[i + le2];
-            ComplexSample* c = &x[i + le];
-            ComplexSample* d = &x[i + le + le2];
-            if (SX_UNLIKELY(!sx_twiddled_butterfly_pair(&a->re, &a->im, &b->re, &b->im, &c->re, &c->im, &d->re,
-                                                        &d->im, &t))) {
-                fused_or_separate_butterfly(a, b, ur, ui, t);
-                fused_or_separate_butterfly(c, d, ur, ui, t);
-            }
-        }
-        if (i < count) fused_or_separate_butterfly(&x[i], &x[i + le2], ur, ui, t);
-        return;
-    }
-    for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
+    unsigned i = k;
+    for (; i + le < count; i += 2 * le) fused_butterfly_pair(&x[i], &x[i + le2], &x[i + le], &x[i + le + le2], t, t);
+    if (i < count) fused_or_separate_butterfly(&x[i], &x[i + le2], t);
 }
 
 // The running twiddle advanced by one complex multiplication, both parts from the old
@@ -167,6 +157,81 @@ SX_ALWAYS_INLINE inline void advance_twiddle(T* ur, T* ui, T wr, T wi)
     const T next_ui = ext_sum_of_products(*ui, wr, *ur, wi);
     *ur = next_ur;
     *ui = next_ui;
+}
+
+// One column of twiddled butterflies of the software type by the separate operations,
+// as a function of its own. As part of the one large function the transform is
+// otherwise, the column's integer work ran slower under node: V8 compiled it worse
+// there. The twiddle comes by pointer: as values, WebAssembly's C ABI would pass it
+// through memory anyway. The x87 type keeps its columns inline, where its values stay in
+// registers.
+SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
+                                              unsigned le2, const SoftX87* u)
+{
+    const SoftX87 ur = u[0];
+    const SoftX87 ui = u[1];
+    for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
+}
+
+// The columns k = 1 .. le2-1 of a stage over the software type, with the stage twiddle
+// w = (wr, wi); a function of its own, for node's sake as above.
+//
+// Fused (FUSED), each butterfly is one operation over values taken apart, with what the
+// separate operations test in each step proven once: inexact raised once for the stage
+// (it is sticky: a stage that starts with it raised keeps it), the running twiddle once
+// per column, as it comes out of the recurrence, which runs on it taken apart from one
+// column to the next; the floats once per butterfly inside it. Where each column has one
+// butterfly (the first stage), two columns are done at a time, the next column's twiddle
+// computed first: it depends on the twiddles alone. A butterfly outside what the fused
+// form takes is refused untouched and runs the separate operations, the reference,
+// instead; a twiddle it does not take sends the rest of the stage to them.
+template <bool FUSED>
+SX_NOINLINE inline void twiddled_columns(ComplexSample* x, unsigned count, unsigned le, unsigned le2,
+                                         const SoftX87* w)
+{
+    const SoftX87 wr = w[0];
+    const SoftX87 wi = w[1];
+    SoftX87 ur = wr;
+    SoftX87 ui = wi;
+    unsigned k = 1;
+    SxColumnTwiddle tw;
+    if (FUSED && sx_inexact_raised() && sx_column_twiddle(wr, wi, &tw)) {
+        SxColumnTwiddle tu = tw;  // the twiddle of column k
+        bool taken = true;
+        if (le == count) {
+            for (; k + 1 < le2; k += 2) {
+                SxColumnTwiddle tv = tu;
+                if (SX_UNLIKELY(!sx_column_twiddle_step(&tv, &tw))) break;
+                fused_butterfly_pair(&x[k], &x[k + le2], &x[k + 1], &x[k + 1 + le2], tu, tv);
+                tu = tv;
+                if (SX_UNLIKELY(!sx_column_twiddle_step(&tu, &tw))) {
+                    taken = false;
+                    k += 2;
+                    break;
+                }
+            }
+        }
+        if (taken) {
+            for (; k < le2; ++k) {
+                fused_column(x, k, count, le, le2, tu);
+                if (SX_UNLIKELY(!sx_column_twiddle_step(&tu, &tw))) {
+                    ++k;
+                    taken = false;
+                    break;
+                }
+            }
+            if (taken) return;
+        }
+        // The twiddle of column k comes from the last one taken apart, by the step the
+        // fused one refused.
+        sx_column_twiddle_values(&tu, &ur, &ui);
+        advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
+    }
+    for (; k < le2; ++k) {
+        const SoftX87 u[2] = {ur, ui};
+        twiddled_column_apart(x, k, count, le, le2, u);
+        advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
+    }
 }
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
@@ -272,16 +337,21 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         for (unsigned i = 0; i < count; i += le) untwiddled_column_butterfly<T, FUSED>(&x[i], &x[i + le2]);
 
         // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
-        T ur = wr;
-        T ui = wi;
-        for (unsigned k = 1; k < le2; ++k) {
-            if constexpr (std::is_same<T, SoftX87>::value) {
-                const T u[2] = {ur, ui};
-                twiddled_column_apart<FUSED>(x, k, count, le, le2, u);
-            } else {
-                for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
+        if constexpr (FUSED) {
+            const T w[2] = {wr, wi};
+            twiddled_columns<FUSED>(x, count, le, le2, w);
+        } else {
+            T ur = wr;
+            T ui = wi;
+            for (unsigned k = 1; k < le2; ++k) {
+                if constexpr (std::is_same<T, SoftX87>::value) {
+                    const T u[2] = {ur, ui};
+                    twiddled_column_apart(x, k, count, le, le2, u);
+                } else {
+                    for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
+                }
+                advance_twiddle<T, FUSED>(&ur, &ui, wr, wi);
             }
-            advance_twiddle<T, FUSED>(&ur, &ui, wr, wi);
         }
     }
 

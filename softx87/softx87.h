@@ -89,6 +89,13 @@ SoftX87 sx_difference_of_products(SoftX87 a, SoftX87 b, SoftX87 c, SoftX87 d);
 // sx_twiddled_butterfly_pair(&a.re, &a.im, &b.re, &b.im, &c.re, &c.im, &d.re, &d.im, &t):
 //     the butterflies of (a, b) and (c, d) at once; false, and neither written, when
 //     either would be refused.
+// sx_twiddled_butterfly_two_columns(&a.re, ..., &d.im, &t, &v): the same, (a, b) with the
+//     twiddle t and (c, d) with v: two columns' butterflies at once.
+// sx_column_twiddle_step(&t, &w): t becomes the column twiddle of
+//     (sx_difference_of_products(ur, wr, ui, wi), sx_sum_of_products(ui, wr, ur, wi)), for
+//     t from (ur, ui) and w from (wr, wi) by sx_column_twiddle; false, and t unchanged,
+//     where sx_column_twiddle would refuse the result or the fused step cannot take it.
+// sx_column_twiddle_values(&t, &ur, &ui): the values t was taken from.
 // sx_untwiddled_butterfly(&a.re, &a.im, &b.re, &b.im): the k = 0 column's butterfly,
 //     a.re = sx_float_sum(a.re, b.re), b.re = sx_float_difference(a.re, b.re), and the
 //     same for the imaginary parts, each from the old values.
@@ -99,6 +106,10 @@ bool sx_column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t);
 bool sx_twiddled_butterfly(float* are, float* aim, float* bre, float* bim, const SxColumnTwiddle* t);
 bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre, float* cim, float* dre,
                                 float* dim, const SxColumnTwiddle* t);
+bool sx_twiddled_butterfly_two_columns(float* are, float* aim, float* bre, float* bim, float* cre, float* cim,
+                                       float* dre, float* dim, const SxColumnTwiddle* t, const SxColumnTwiddle* v);
+bool sx_column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle* w);
+void sx_column_twiddle_values(const SxColumnTwiddle* t, SoftX87* ur, SoftX87* ui);
 bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim);
 bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi);
 

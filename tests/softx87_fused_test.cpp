@@ -227,6 +227,53 @@ TEST(FusedButterflyPairSweep, MatchesTheSeparateOperations)
     sx_flags = 0;
 }
 
+// Two neighbouring columns' butterflies at once, each with its own twiddle: both taken and
+// each what the single butterfly with its twiddle gives (held to the separate operations
+// above), or neither written.
+TEST(FusedTwoColumnsSweep, MatchesEachButterflyAlone)
+{
+    Generator g(run_seed("FusedTwoColumnsSweep"));
+    long taken = 0;
+    const long count = sweep_count() / 2;
+    for (long n = 0; n < count; ++n) {
+        SxColumnTwiddle t[2];
+        bool usable = true;
+        for (SxColumnTwiddle& each : t) {
+            SoftX87 ur, ui;
+            column_twiddle(g, static_cast<TwiddleKind>(g.below(OUTSIDE)), &ur, &ui);
+            usable = usable && sx_column_twiddle(ur, ui, &each);
+        }
+        if (!usable) continue;
+        Butterfly in[2];
+        for (Butterfly& b : in) {
+            float_pair(g, &b.re_a, &b.re_b);
+            float_pair(g, &b.im_a, &b.im_b);
+        }
+        Butterfly got[2] = {in[0], in[1]};
+        sx_flags = SX_INEXACT;
+        const bool done =
+            sx_twiddled_butterfly_two_columns(&got[0].re_a, &got[0].im_a, &got[0].re_b, &got[0].im_b, &got[1].re_a,
+                                              &got[1].im_a, &got[1].re_b, &got[1].im_b, &t[0], &t[1]);
+        ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
+        bool each[2];
+        for (int k = 0; k < 2; ++k) {
+            Butterfly one = in[k];
+            each[k] = sx_twiddled_butterfly(&one.re_a, &one.im_a, &one.re_b, &one.im_b, &t[k]);
+            if (done) {
+                ASSERT_TRUE(same_bits(got[k], one)) << "butterfly " << k << ": " << show(in[k]);
+            }
+        }
+        ASSERT_EQ(each[0] && each[1], done);
+        if (!done) {
+            ASSERT_TRUE(same_bits(got[0], in[0]) && same_bits(got[1], in[1])) << "refused but wrote";
+            continue;
+        }
+        ++taken;
+    }
+    EXPECT_GT(taken, count / 16);
+    sx_flags = 0;
+}
+
 // The k = 0 column's butterfly: each of its four results what the float shortcuts give.
 TEST(FusedUntwiddledSweep, MatchesTheSeparateOperations)
 {
@@ -299,6 +346,54 @@ TEST(FusedTwiddleStepSweep, MatchesTheSeparateOperations)
         ++taken;
         const std::string operands = hex(ur) + " " + hex(ui) + " " + hex(wr) + " " + hex(wi);
         ASSERT_EQ(SX_INEXACT, want_flags) << operands;
+        ASSERT_EQ(hex(want_r), hex(got_r)) << operands;
+        ASSERT_EQ(hex(want_i), hex(got_i)) << operands;
+    }
+    EXPECT_GT(taken, count / 4);
+    sx_flags = 0;
+}
+
+// The recurrence over twiddles taken apart: taken, it is the separate operations'
+// step taken apart; refused, the twiddle is left as it was, and either the fused step
+// over the values refuses too or its result is not a twiddle the fused butterfly takes.
+TEST(FusedColumnTwiddleStepSweep, MatchesTheSeparateOperations)
+{
+    Generator g(run_seed("FusedColumnTwiddleStepSweep"));
+    long taken = 0;
+    const long count = sweep_count();
+    for (long n = 0; n < count; ++n) {
+        const SoftX87 ur = recurrence_part(g), ui = recurrence_part(g);
+        SoftX87 wr = recurrence_part(g), wi = recurrence_part(g);
+        if (g.below(4) == 0) wr = X(static_cast<uint16_t>(wr.sign_exponent & 0x7FFF), ONES);  // cos near 1
+        SxColumnTwiddle u, w;
+        if (!sx_column_twiddle(ur, ui, &u) || !sx_column_twiddle(wr, wi, &w)) continue;
+        SoftX87 back_r, back_i;
+        sx_column_twiddle_values(&u, &back_r, &back_i);
+        ASSERT_EQ(hex(ur) + hex(ui), hex(back_r) + hex(back_i)) << "taken apart and packed again";
+
+        sx_flags = SX_INEXACT;
+        const SoftX87 want_r = sx_difference_of_products(ur, wr, ui, wi);
+        const SoftX87 want_i = sx_sum_of_products(ui, wr, ur, wi);
+        const unsigned want_flags = sx_flags;
+        SxColumnTwiddle want;
+        const bool want_taken = sx_column_twiddle(want_r, want_i, &want);
+
+        sx_flags = SX_INEXACT;
+        SxColumnTwiddle got = u;
+        const bool done = sx_column_twiddle_step(&got, &w);
+        ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
+        const std::string operands = hex(ur) + " " + hex(ui) + " " + hex(wr) + " " + hex(wi);
+        if (!done) {
+            ASSERT_EQ(0, std::memcmp(&got, &u, sizeof got)) << "refused but wrote";
+            SoftX87 r = ur, i = ui;
+            ASSERT_FALSE(sx_twiddle_step(&r, &i, wr, wi) && want_taken) << "refused a step it takes: " << operands;
+            continue;
+        }
+        ++taken;
+        ASSERT_EQ(SX_INEXACT, want_flags) << operands;
+        ASSERT_TRUE(want_taken) << operands;
+        SoftX87 got_r, got_i;
+        sx_column_twiddle_values(&got, &got_r, &got_i);
         ASSERT_EQ(hex(want_r), hex(got_r)) << operands;
         ASSERT_EQ(hex(want_i), hex(got_i)) << operands;
     }

@@ -91,7 +91,21 @@ SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly(float* are, float* aim, float
 SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
                                                         float* cim, float* dre, float* dim, const SxColumnTwiddle* t)
 {
-    return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t);
+    return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t, *t);
+}
+SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_two_columns(float* are, float* aim, float* bre, float* bim,
+                                                               float* cre, float* cim, float* dre, float* dim,
+                                                               const SxColumnTwiddle* t, const SxColumnTwiddle* v)
+{
+    return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t, *v);
+}
+SX_ALWAYS_INLINE inline bool sx_column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle* w)
+{
+    return sx_detail::column_twiddle_step(u, *w);
+}
+inline void sx_column_twiddle_values(const SxColumnTwiddle* t, SoftX87* ur, SoftX87* ui)
+{
+    sx_detail::column_twiddle_values(*t, ur, ui);
 }
 SX_ALWAYS_INLINE inline bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim)
 {

@@ -86,20 +86,35 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 }
 
 // The product of two fusable values rounded to 64 bits. The exact product is in
-// [2^126, 2^128); below 2^127 it moves up one place, by the bit rather than a branch (a
-// coin toss on real data). A carry out of the rounding (all ones rounding up) is rare.
+// [2^126, 2^128); below 2^127 it moves up one place, by a fixed shift where it must
+// (about 40 % of the kernel's products). The compilers make that a branch; against
+// the shift by the bit it took fewer instructions (3.83 M instead of 3.93 M per pair)
+// and less time, GCC and Clang, mispredictions included. A carry out of the rounding
+// (all ones rounding up) is rare.
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
     U128 p = product_words(a.sig, b.sig);
-    uint64_t low = (p.hi >> 63) ^ 1;
-    uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
-    uint64_t lo = p.lo << low;
+    const bool low = static_cast<int64_t>(p.hi) >= 0;
+    uint64_t hi = low ? (p.hi << 1) | (p.lo >> 63) : p.hi;
+    uint64_t lo = low ? p.lo << 1 : p.lo;
     uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
         ++sign_exponent;
     }
     return Fields{hi, sign_exponent};
+}
+
+// The upper word of hi:lo shifted left by shift, 0 .. 63. On x86-64 the one shld it is:
+// the compilers build it from two shifts, a subtraction and an or.
+SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int shift)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(shift) : "cc");
+    return hi;
+#else
+    return (hi << shift) | ((lo >> 1) >> (63 - shift));
+#endif
 }
 
 // x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
@@ -115,24 +130,23 @@ SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract
     return r;
 }
 
-// a + b rounded to 64 bits, both from rounded_product or fusable. As in add_normal, the
-// choices that are coin tosses on real data (which operand is larger, sum or difference)
-// are made with masks, the magnitudes halved into two words so that a sum cannot carry
-// out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
+// a + b rounded to 64 bits, both from rounded_product or fusable. Which operand is the
+// larger is a plain choice, which the compilers make a branch; on the kernel's data it
+// goes either way about equally often overall, yet against the select by masks it took
+// fewer instructions (4.04 M -> 3.93 M per pair, GCC) and less time with GCC, the same
+// with Clang. Sum or difference is made with a mask, the magnitudes halved into two
+// words so that a sum cannot carry out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
 // cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
 // nothing computed, when the difference cancels the whole upper word (an exact zero
 // included): the long form's case.
 SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 {
     int32_t exp_gap = exponent_of(a) - exponent_of(b);
-    uint32_t swap = static_cast<uint32_t>(exp_gap - static_cast<int32_t>(a.sig < b.sig)) >> 31;
-    uint64_t swap_mask = 0 - static_cast<uint64_t>(swap);
-    uint64_t exchanged = (a.sig ^ b.sig) & swap_mask;
-    uint64_t big = a.sig ^ exchanged;
-    uint64_t small = b.sig ^ exchanged;
-    uint32_t word_mask = static_cast<uint32_t>(swap_mask);
-    uint32_t big_sign_exponent = a.sign_exponent ^ ((a.sign_exponent ^ b.sign_exponent) & word_mask);
-    uint32_t d = static_cast<uint32_t>((exp_gap ^ static_cast<int32_t>(word_mask)) + static_cast<int32_t>(swap));
+    const bool swap = exp_gap - static_cast<int32_t>(a.sig < b.sig) < 0;
+    const uint64_t big = swap ? b.sig : a.sig;
+    const uint64_t small = swap ? a.sig : b.sig;
+    const uint32_t big_sign_exponent = swap ? b.sign_exponent : a.sign_exponent;
+    const uint32_t d = static_cast<uint32_t>(swap ? -exp_gap : exp_gap);
 
     // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
     // lower word are folded into its lowest bit, which still lies far below the rounding
@@ -149,7 +163,7 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
     if (SX_UNLIKELY(s.hi == 0)) return false;
     int shift = clz64(s.hi);
-    uint64_t hi = (s.hi << shift) | ((s.lo >> 1) >> (63 - shift));
+    uint64_t hi = shift_left_into(s.hi, s.lo, shift);
     uint64_t lo = s.lo << shift;
     uint32_t sign_exponent = big_sign_exponent + 1 - static_cast<uint32_t>(shift);
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
@@ -161,15 +175,16 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 }
 
 // The float store of a rounded value (fstp m32): false outside float's normal range,
-// where the store would be tiny or overflow. As in to_float_bits, the rounding increment
-// carries into the exponent field by itself.
+// where the store would be tiny, and in its top binade, where it might overflow: below
+// it the rounding increment carries into the exponent field by itself (as in
+// to_float_bits) and never reaches infinity, so nothing is tested after it. The top
+// binade, 2^127 and up, is the separate operations' case.
 inline bool float_store_bits(Fields v, uint32_t* bits)
 {
     uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 254)) return false;
+    if (SX_UNLIKELY(f - 1 >= 253)) return false;
     uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
     b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
-    if (SX_UNLIKELY((b & 0x7F800000u) == 0x7F800000u)) return false;
     *bits = b;
     return true;
 }
@@ -270,15 +285,17 @@ SX_ALWAYS_INLINE inline bool twiddled_butterfly(float* are, float* aim, float* b
     return true;
 }
 
-// Two butterflies of a column at once, written only when both are taken: their chains
-// of dependent steps, each long, then overlap in the processor. False, and nothing
-// written, when either is refused.
+// Two butterflies at once, (a, b) with twiddle u and (c, d) with v (the same twiddle
+// within a column, neighbouring columns' twiddles where each column has one butterfly),
+// written only when both are taken: their chains of dependent steps, each long, then
+// overlap in the processor. False, and nothing written, when either is refused.
 SX_ALWAYS_INLINE inline bool twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, float* cre,
-                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u)
+                                                     float* cim, float* dre, float* dim, const SxColumnTwiddle& u,
+                                                     const SxColumnTwiddle& v)
 {
     ButterflyResults r{}, s{};  // written in full wherever they are read; GCC cannot tell
     const bool first = butterfly_results(*are, *aim, *bre, *bim, u, &r);
-    const bool second = butterfly_results(*cre, *cim, *dre, *dim, u, &s);
+    const bool second = butterfly_results(*cre, *cim, *dre, *dim, v, &s);
     if (SX_UNLIKELY(!(first & second))) return false;
     write_results(r, are, aim, bre, bim);
     write_results(s, cre, cim, dre, dim);
@@ -320,6 +337,39 @@ SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, 
     *ur = pack(next_r.sign_exponent >> 31, exponent_of(next_r), next_r.sig);
     *ui = pack(next_i.sign_exponent >> 31, exponent_of(next_i), next_i.sig);
     return true;
+}
+
+// A rounded_sum's result as column_twiddle takes it: its significand is normalised, so
+// only the exponent is left to test.
+inline bool fusable_fields(Fields a)
+{
+    return static_cast<uint32_t>(exponent_of(a) - FUSED_LOW_EXPONENT) <=
+           static_cast<uint32_t>(FUSED_HIGH_EXPONENT - FUSED_LOW_EXPONENT);
+}
+
+// twiddle_step over a column's twiddle kept apart, w the stage twiddle taken apart the
+// same way: the next column's twiddle without packing the running one and taking it
+// apart again between columns. False, and *u unchanged, when a sum cancels its upper
+// word or the new twiddle is not one the fused butterfly takes.
+SX_ALWAYS_INLINE inline bool column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle& w)
+{
+    const Fields r{u->sig_r, u->sign_exponent_r}, i{u->sig_i, u->sign_exponent_i};
+    const Fields a{w.sig_r, w.sign_exponent_r}, b{w.sig_i, w.sign_exponent_i};
+    Fields next_r, next_i;
+    Fields q_r = rounded_product(i, b);
+    q_r.sign_exponent ^= FIELDS_SIGN;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    if (SX_UNLIKELY(!(fusable_fields(next_r) && fusable_fields(next_i)))) return false;
+    *u = SxColumnTwiddle{next_r.sig, next_i.sig, next_r.sign_exponent, next_i.sign_exponent};
+    return true;
+}
+
+// A column's twiddle packed again: the values column_twiddle took apart.
+inline void column_twiddle_values(const SxColumnTwiddle& t, SoftX87* ur, SoftX87* ui)
+{
+    *ur = pack(t.sign_exponent_r >> 31, static_cast<int32_t>(t.sign_exponent_r & ~FIELDS_SIGN), t.sig_r);
+    *ui = pack(t.sign_exponent_i >> 31, static_cast<int32_t>(t.sign_exponent_i & ~FIELDS_SIGN), t.sig_i);
 }
 
 }  // namespace sx_detail
