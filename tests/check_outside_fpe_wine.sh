@@ -15,8 +15,26 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 "$wine" "$program" >"$out" 2>"$err" &
 pid=$!
-sleep 3  # Wine's start-up, the check, and well into the 5 s loop
-kill -FPE "$pid"
+# The signal must come in the timed loop, not during Wine's start-up: a SIGFPE that
+# reaches Wine before its exception dispatch is set up leaves the process spinning for
+# ever. Wine's start-up takes little processor time but may wait long for wineserver on a
+# busy machine, so the program's own processor time (utime + stime from /proc, in clock
+# ticks) says when it is computing: one second of it is well past the start-up and the
+# accuracy check and well inside the 5 s loop. A program that never gets there in 60 s
+# fails the test.
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() {
+  local fields
+  fields=$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null) || return 1
+  set -- $fields
+  echo $(( ${12} + ${13} ))
+}
+for _ in $(seq 600); do
+  ticks=$(cpu_ticks) || break
+  [ "$ticks" -ge "$ticks_per_second" ] && break
+  sleep 0.1
+done
+kill -FPE "$pid" 2>/dev/null
 wait "$pid"
 status=$?
 report="dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred."
