@@ -184,7 +184,9 @@ SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsi
 // butterfly (the first stage), two columns are done at a time, the next column's twiddle
 // computed first: it depends on the twiddles alone. A butterfly outside what the fused
 // form takes is refused untouched and runs the separate operations, the reference,
-// instead; a twiddle it does not take sends the rest of the stage to them.
+// instead; a twiddle it does not take sends its column to them, and the columns after it
+// come back to the fused form from the next twiddle it takes (in the stages le = 8 .. 32
+// the step to the column of (0, 1) cancels, and half the stage ran separately before).
 template <bool FUSED>
 SX_NOINLINE inline void twiddled_columns(ComplexSample* x, unsigned count, unsigned le, unsigned le2,
                                          const SoftX87* w)
@@ -212,15 +214,23 @@ SX_NOINLINE inline void twiddled_columns(ComplexSample* x, unsigned count, unsig
             }
         }
         if (taken) {
-            for (; k < le2; ++k) {
+            while (k < le2) {
                 fused_column(x, k, count, le, le2, tu);
-                if (SX_UNLIKELY(!sx_column_twiddle_step(&tu, &tw))) {
-                    ++k;
-                    taken = false;
-                    break;
+                ++k;
+                if (SX_LIKELY(sx_column_twiddle_step(&tu, &tw))) continue;
+                // The step the fused one refused (the twiddle near (0, 1) in the
+                // middle of a stage, whose real part cancels) by the separate
+                // operations; the columns from there on fused again from the first
+                // twiddle the fused butterfly takes.
+                sx_column_twiddle_values(&tu, &ur, &ui);
+                advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
+                for (; k < le2 && !sx_column_twiddle(ur, ui, &tu); ++k) {
+                    const SoftX87 u[2] = {ur, ui};
+                    twiddled_column_apart(x, k, count, le, le2, u);
+                    advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
                 }
             }
-            if (taken) return;
+            return;
         }
         // The twiddle of column k comes from the last one taken apart, by the step the
         // fused one refused.
