@@ -70,9 +70,14 @@ void dos_hook_vector(uint8_t number, void (*handler)());
 // Puts back every vector hooked, in reverse order. Safe to call more than once.
 void dos_restore_vectors();
 
-// Ends the process with status (AH=4Ch), the x87 and every hooked vector restored
-// first. Every way out of the program comes here: the end of the run, a fault, a stop
-// request, the want of memory.
+// Takes every Ctrl+C still waiting in the BIOS's keyboard buffer, the other keys left in
+// their order, once the run has watched for stop requests; before that, does nothing.
+void dos_stop_requests_end();
+
+// Ends the process with status (AH=4Ch): every Ctrl+C taken from the keyboard's buffer
+// (dos_stop_requests_end), the x87 and every hooked vector restored first. Every way out
+// of the program comes here: the end of the run, a fault, a stop request, the want of
+// memory.
 [[noreturn]] void dos_exit(int status);
 
 // The segment value the interrupt handlers load into DS, stored in the code segment

@@ -9,9 +9,10 @@
 // each transform of the timed loop, where it flushes its output and ends with
 // RUN_STATUS_STOPPED, every hooked vector restored. A run whose output goes to a file
 // makes no console call for seconds, so each stop point also looks through the BIOS's
-// keyboard buffer itself and takes a Ctrl+C waiting anywhere in it, the keys typed
-// before and after it left in their order: DOS's own look, in the console calls, sees
-// only the next keystroke, and is not made by every DOS (DOSBox's is not).
+// keyboard buffer itself and takes every Ctrl+C waiting anywhere in it, the other keys
+// left in their order: DOS's own look, in the console calls, sees only the next
+// keystroke, and is not made by every DOS (DOSBox's is not). The end of the process
+// (dos_exit) takes any Ctrl+C typed since, whichever way the run ends.
 #include "dos.h"
 #include "platform/platform.h"
 
@@ -35,10 +36,15 @@ __asm__(
 namespace {
 constexpr uint8_t CTRL_C_VECTOR = 0x23;
 constexpr uint8_t CTRL_BREAK_VECTOR = 0x1B;
+
+// Set once the run watches for Ctrl+C: from then on the process takes every Ctrl+C from
+// the buffer before it ends.
+bool watching;
 }  // namespace
 
 void platform_stop_requests_open()
 {
+    watching = true;
     dos_hook_vector(CTRL_C_VECTOR, dos_ctrl_c_handler);
     dos_hook_vector(CTRL_BREAK_VECTOR, dos_ctrl_c_handler);
 }
@@ -56,24 +62,19 @@ constexpr uint16_t TAIL = 0x1C;
 constexpr uint16_t BUFFER_START = 0x80;
 constexpr uint16_t BUFFER_END = 0x82;
 
-uint16_t next_slot(uint16_t slot, uint16_t start, uint16_t end)
-{
-    const uint16_t next = static_cast<uint16_t>(slot + 2);
-    return next >= end ? start : next;
-}
-
 uint16_t previous_slot(uint16_t slot, uint16_t start, uint16_t end)
 {
     return slot == start ? static_cast<uint16_t>(end - 2) : static_cast<uint16_t>(slot - 2);
 }
 
-// True when a Ctrl+C waits in the BIOS's buffer, which is then taken from it: the
-// keystrokes before it move up one place, those after it stay, so every other key is
-// still there, in its order, for the next program to read. Read from memory, as INT 16h
-// would read it, with the keyboard's interrupt held off while the buffer changes: a call
-// of INT 16h in the timed loop costs DOSBox an idle pause each time, which its clock
-// counts.
-bool ctrl_c_typed()
+// True when a Ctrl+C waits in the BIOS's buffer, and then every Ctrl+C is taken from it:
+// the other keystrokes move up towards the tail, which stays, so that each is still
+// there, in its order, for the next program to read. Two Ctrl+C typed during one slow
+// transform are both taken; one left behind would reach the next program (COMMAND.COM,
+// in a batch file, would ask "Terminate batch job?"). Read from memory, as INT 16h would
+// read it, with the keyboard's interrupt held off while the buffer changes: a call of
+// INT 16h in the timed loop costs DOSBox an idle pause each time, which its clock counts.
+bool take_ctrl_c_keys()
 {
     uint16_t flags;
     __asm__ volatile("pushfw\n"
@@ -92,17 +93,22 @@ bool ctrl_c_typed()
     const uint16_t tail = dos_peek_word(BIOS_DATA, TAIL);
     bool typed = false;
     // A head or tail outside the buffer is no buffer this code knows: left alone.
-    const bool known = head >= start && head < end && tail >= start && tail < end;
-    for (uint16_t slot = head; known && slot != tail; slot = next_slot(slot, start, end)) {
-        if ((dos_peek_word(BIOS_DATA, slot) & 0xFF) != CTRL_C) continue;
-        for (uint16_t to = slot; to != head;) {
-            const uint16_t from = previous_slot(to, start, end);
-            dos_poke_word(BIOS_DATA, to, dos_peek_word(BIOS_DATA, from));
-            to = from;
-        }
-        dos_poke_word(BIOS_DATA, HEAD, next_slot(head, start, end));
-        typed = true;
-        break;
+    if (head >= start && head < end && tail >= start && tail < end && head != tail) {
+        // From the last keystroke back to the first: each one kept is written to the
+        // next place free from the tail down, and the head follows the last one kept.
+        uint16_t kept = tail;
+        uint16_t slot = tail;
+        do {
+            slot = previous_slot(slot, start, end);
+            const uint16_t keystroke = dos_peek_word(BIOS_DATA, slot);
+            if ((keystroke & 0xFF) == CTRL_C) {
+                typed = true;
+                continue;
+            }
+            kept = previous_slot(kept, start, end);
+            if (kept != slot) dos_poke_word(BIOS_DATA, kept, keystroke);
+        } while (slot != head);
+        dos_poke_word(BIOS_DATA, HEAD, kept);
     }
     __asm__ volatile("pushw %0\n"
                      "popfw\n"
@@ -116,7 +122,7 @@ bool ctrl_c_typed()
 
 void platform_stop_point()
 {
-    if (ctrl_c_typed()) dos_stop_requested = 1;
+    if (take_ctrl_c_keys()) dos_stop_requested = 1;
     if (!dos_stop_requested) return;
     platform_console_flush();
     dos_exit(RUN_STATUS_STOPPED);
@@ -126,4 +132,9 @@ void platform_stop_point()
 void platform_stop_requests_close()
 {
     platform_stop_point();
+}
+
+void dos_stop_requests_end()
+{
+    if (watching) take_ctrl_c_keys();
 }

@@ -152,6 +152,7 @@ void dos_restore_vectors()
 
 void dos_exit(int status)
 {
+    dos_stop_requests_end();
     dos_x87_restore();
     dos_restore_vectors();
     DosRegisters r = dos_registers(0x4C);

@@ -7,7 +7,8 @@ the code, padded to a paragraph, followed by the initialised data; DOS loads it 
 the program segment prefix and sets SS to the data segment and SP to the top of the
 stack, so the start-up code finds its data segment in SS and needs no relocation.
 
-Reports the two segments' sizes and fails when either does not fit its 64 KB.
+Reports the two segments' sizes and the memory DOS needs to load the program, and fails
+when either segment does not fit its 64 KB.
 """
 import argparse
 import struct
@@ -15,6 +16,7 @@ import sys
 
 SEGMENT = 0x10000
 HEADER_BYTES = 32  # the fixed fields, with no relocation entries: two paragraphs
+PSP_PARAGRAPHS = 16  # the program segment prefix, 256 bytes, before the image
 
 
 def sections(elf):
@@ -51,19 +53,26 @@ def main():
     top = bss_addr + bss_size  # the top of the stack, the end of the data segment
 
     name = options.exe.rsplit("/", 1)[-1]
+    code_paragraphs = (code_size + 15) // 16
+    image_paragraphs = code_paragraphs + (data_size + 15) // 16
+    extra_paragraphs = (top - data_size + 15) // 16
+    # What DOS's EXEC asks of the block it loads the program into: the program segment
+    # prefix, the image and the minimum allocation beyond it; DOS's copy of the
+    # environment takes a block of its own, and the program's buffers come after.
+    load_bytes = (PSP_PARAGRAPHS + image_paragraphs + extra_paragraphs) * 16
     print(f"{name}: code {code_size} bytes of {SEGMENT}; data {top} bytes of {SEGMENT} "
-          f"({data_size} initialised, {top - data_size} zero-filled, the stack included)")
+          f"({data_size} initialised, {top - data_size} zero-filled, the stack included); "
+          f"DOS loads it into {load_bytes} bytes ({load_bytes / 1024:.1f} KB)")
     if code_size > SEGMENT:
         sys.exit(f"{name}: the code is {code_size - SEGMENT} bytes over the 64 KB code segment")
     if top > SEGMENT - 2:
         sys.exit(f"{name}: the data and the stack are {top - (SEGMENT - 2)} bytes over the 64 KB data segment")
 
     code = elf[code_offset:code_offset + code_size]
-    code += b"\0" * (-len(code) % 16)
+    code += b"\0" * (code_paragraphs * 16 - len(code))
     data = elf[data_offset:data_offset + data_size]
     image = code + data
     file_size = HEADER_BYTES + len(image)
-    extra_paragraphs = (top - data_size + 15) // 16
     header = struct.pack(
         "<2sHHHHHHHHHHHHH",
         b"MZ",
@@ -71,7 +80,9 @@ def main():
         (file_size + 511) // 512,        # pages, the last one partial
         0,                               # relocation entries
         HEADER_BYTES // 16,              # header paragraphs
-        extra_paragraphs,                # minimum allocation beyond the image
+        extra_paragraphs,                # minimum allocation beyond the image: the zero-filled
+                                         # data and the stack, not the sample buffer, whose
+                                         # want the program reports itself (status 2)
         0xFFFF,                          # maximum: all; the start-up gives back the rest
         len(code) // 16,                 # SS: the data segment
         top,                             # SP

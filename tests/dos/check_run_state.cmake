@@ -1,15 +1,20 @@
 # Runs a DOS program in a DOSBox session with probes before and after it (through
 # RUN_IN_DOSBOX, whose options carry the probe and its commands) and checks how it
 # ended: its exit status, a result line or none, and what the probes read afterwards
-# (every regular expression of PROBE_EXPECTED, in order, in their output).
+# (every regular expression of PROBE_EXPECTED, in order, in their output). With SILENT,
+# nothing at all on standard output or on the screen either: a program DOS did not
+# start.
 #   cmake "-DRUN_IN_DOSBOX=<run_in_dosbox.py command and options>" "-DPROGRAM=<exe;arguments>"
-#         -DSTATUS=n -DRESULT_LINE=ON|OFF "-DPROBE_EXPECTED=<regex;...>" -DPROBE_FILE=...
-#         -P check_run_state.cmake
+#         -DSTATUS=n -DRESULT_LINE=ON|OFF [-DSILENT=ON] "-DPROBE_EXPECTED=<regex;...>"
+#         -DPROBE_FILE=... -P check_run_state.cmake
 file(REMOVE ${PROBE_FILE})
 execute_process(COMMAND ${RUN_IN_DOSBOX} --probe-output ${PROBE_FILE} ${PROGRAM}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL "${STATUS}")
   message(FATAL_ERROR "exit status ${status}, not ${STATUS}; standard output:\n${out}\nthe screen:\n${err}")
+endif()
+if(SILENT AND NOT "${out}${err}" MATCHES "^[ \r\n]*$")
+  message(FATAL_ERROR "output where DOS should not have started the program:\n${out}\nthe screen:\n${err}")
 endif()
 string(FIND "${out}" "SPEED:" result_at)
 if(RESULT_LINE AND result_at EQUAL -1)

@@ -10,6 +10,8 @@
 //   tsr              stays resident in its own memory (AH=31h), which a later
 //                    LOADFIX -F leaves as a block below a hole
 //   leave K          stays resident in all but K KB of the free memory after it
+//   status N         ends with exit status N (decimal), the ERRORLEVEL a program that
+//                    DOS never starts leaves as it was
 #include <cstdint>
 #include <cstring>
 
@@ -181,8 +183,10 @@ int main(int argc, char** argv)
         stay_resident(dos_program_paragraphs());
     } else if (std::strcmp(command, "leave") == 0 && value != nullptr) {
         leave(parse_decimal(value));
+    } else if (std::strcmp(command, "status") == 0 && value != nullptr) {
+        return static_cast<int>(parse_decimal(value));
     } else {
-        write_text("usage: DOSPROBE ticks|fpu|keys|strategy [X]|tsr|leave K\r\n");
+        write_text("usage: DOSPROBE ticks|fpu|keys|strategy [X]|tsr|leave K|status N\r\n");
         return 1;
     }
     return 0;

@@ -2,6 +2,10 @@
 // second pair's forward one) a stop is requested, with the argument "ctrl-c" by a Ctrl+C
 // put in the BIOS's keyboard buffer, with "key-then-ctrl-c" by an "x" and then a Ctrl+C
 // put there (the run must find the Ctrl+C behind the key, and leave the key), with
+// "keys-and-two-ctrl-c" by "x", Ctrl+C, "y", Ctrl+C, "z" (both Ctrl+C must go, the three
+// letters stay in their order), with "ctrl-c-then-fault" by an "x" and a Ctrl+C there
+// and then the report of a floating-point fault, which ends the process with status 1
+// before any stop point (the Ctrl+C must still be gone, the "x" still there), with
 // "ctrl-break" by the interrupt a PC's BIOS raises for Ctrl+Break (INT 1Bh). The run must
 // end at the stop point right after that transform, where it reads the buffer itself:
 // its output flushed, no result line, RUN_STATUS_STOPPED. A fourth transform says on
@@ -12,10 +16,11 @@
 #include "driver/run.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
+#include "platform/internal/fault_report.h"
 
 namespace {
 
-enum class How { ctrl_c, key_then_ctrl_c, ctrl_break };
+enum class How { ctrl_c, key_then_ctrl_c, keys_and_two_ctrl_c, ctrl_c_then_fault, ctrl_break };
 How how;
 int timed_transforms;
 
@@ -30,6 +35,8 @@ void request_stop()
 {
     constexpr uint16_t CTRL_C = 0x2E03;
     constexpr uint16_t X = 0x2D78;
+    constexpr uint16_t Y = 0x1579;
+    constexpr uint16_t Z = 0x2C7A;
     switch (how) {
     case How::ctrl_break:
         __asm__ volatile("int $0x1B" ::: "memory");
@@ -37,6 +44,18 @@ void request_stop()
     case How::key_then_ctrl_c:
         type_key(X);
         type_key(CTRL_C);
+        break;
+    case How::ctrl_c_then_fault:
+        type_key(X);
+        type_key(CTRL_C);
+        platform_fault_report("overflow");
+        break;
+    case How::keys_and_two_ctrl_c:
+        type_key(X);
+        type_key(CTRL_C);
+        type_key(Y);
+        type_key(CTRL_C);
+        type_key(Z);
         break;
     case How::ctrl_c:
         type_key(CTRL_C);
@@ -59,9 +78,11 @@ int16_t stopping_transform(ComplexSample* x, int16_t n, int16_t direction)
 int main(int argc, char** argv)
 {
     const char* argument = argc > 1 ? argv[1] : "";
-    how = std::strcmp(argument, "ctrl-break") == 0        ? How::ctrl_break
-          : std::strcmp(argument, "key-then-ctrl-c") == 0 ? How::key_then_ctrl_c
-                                                          : How::ctrl_c;
+    how = std::strcmp(argument, "ctrl-break") == 0            ? How::ctrl_break
+          : std::strcmp(argument, "key-then-ctrl-c") == 0     ? How::key_then_ctrl_c
+          : std::strcmp(argument, "keys-and-two-ctrl-c") == 0 ? How::keys_and_two_ctrl_c
+          : std::strcmp(argument, "ctrl-c-then-fault") == 0   ? How::ctrl_c_then_fault
+                                                              : How::ctrl_c;
     driver_transform = stopping_transform;
     return dravolin_run();
 }
