@@ -17,8 +17,9 @@
 # A build that picks the arithmetic at run time (DOS, with or without a coprocessor)
 # answers the second question both ways, once per instance of the whole program: the
 # answer decided here (computes on the x87) for the x87 instance, and a second generated
-# header in which it does not for the software instance (platform/dos/executables.cmake);
-# the start-up runs one of them after a probe for the unit.
+# header in which it does not for the software instance (at the end of this file, and
+# read by platform/dos/executables.cmake); the start-up runs one of them after a probe
+# for the unit.
 include(CheckCXXSourceCompiles)
 
 function(dravolin_probe result source)
@@ -109,3 +110,18 @@ configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in
                ${DRAVOLIN_CONFIG_INCLUDE_DIR}/config/arithmetic.h @ONLY)
 add_library(dravolin_config INTERFACE)
 target_include_directories(dravolin_config INTERFACE ${DRAVOLIN_CONFIG_INCLUDE_DIR})
+
+# The second answer of a build that runs either arithmetic (DOS): the header of its
+# software instance, the same but for computing on the x87 (no) and, with that, no SSE2
+# instance of the kernel. The DOS build's software instance reads it in place of the first
+# (platform/dos/executables.cmake).
+if(DRAVOLIN_DOS)
+  set(DRAVOLIN_SOFTWARE_CONFIG_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config_software)
+  function(dravolin_write_software_config)
+    set(DRAVOLIN_COMPUTES_ON_X87 0)
+    set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
+    configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in
+                   ${DRAVOLIN_SOFTWARE_CONFIG_INCLUDE_DIR}/config/arithmetic.h @ONLY)
+  endfunction()
+  dravolin_write_software_config()
+endif()

@@ -12,6 +12,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 find_program(DRAVOLIN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+# Wine's own messages off (its err: and fixme: lines, about devices the tests never use),
+# for the build's test discovery as for ctest, unless WINEDEBUG was set when configuring.
 if(DRAVOLIN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${DRAVOLIN_WINE})
+  if(DEFINED ENV{WINEDEBUG})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${DRAVOLIN_WINE})
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${DRAVOLIN_WINE})
+  endif()
 endif()

@@ -10,15 +10,6 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/link_small_model.ld)
 set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/platform/dos/write_mz.py)
 
-set(DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR ${PROJECT_BINARY_DIR}/include/dravolin_config_software)
-function(dravolin_dos_software_config)
-  set(DRAVOLIN_COMPUTES_ON_X87 0)
-  set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
-  configure_file(${PROJECT_SOURCE_DIR}/config/arithmetic.h.in
-                 ${DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR}/config/arithmetic.h @ONLY)
-endfunction()
-dravolin_dos_software_config()
-
 # The libraries the other targets link are built here only as instances, from their
 # sources.
 foreach(library dravolin_softx87 dravolin_kernel dravolin_kernel_variants dravolin_measure dravolin_format
@@ -63,7 +54,7 @@ function(dravolin_dos_path_options target path)
   dravolin_production_target(${target})
   target_link_libraries(${target} PRIVATE dravolin_driver dravolin_format)
   if(path STREQUAL "software")
-    target_include_directories(${target} BEFORE PRIVATE ${DRAVOLIN_DOS_SOFTWARE_CONFIG_DIR})
+    target_include_directories(${target} BEFORE PRIVATE ${DRAVOLIN_SOFTWARE_CONFIG_INCLUDE_DIR})
     target_compile_options(${target} PRIVATE ${DRAVOLIN_DOS_NO_X87_OPTIONS})
   endif()
 endfunction()

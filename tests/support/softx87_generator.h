@@ -19,7 +19,8 @@ constexpr uint64_t ONES = 0xFFFFFFFFFFFFFFFFu;
 constexpr uint64_t FIXED_SWEEP_SEED = 20240607;
 
 // Operations per sweep: SOFTX87_SWEEP from the environment, 200000 by default (a few
-// seconds in all). A longer run: SOFTX87_SWEEP=20000000 ctest -R Softx87.
+// seconds in all). A longer run, every sweep of softx87_test (all their suites end in
+// Sweep): SOFTX87_SWEEP=20000000 ./build/tests/softx87_test --gtest_filter='*Sweep*'.
 inline long sweep_count()
 {
     const char* s = std::getenv("SOFTX87_SWEEP");
