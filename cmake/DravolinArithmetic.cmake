@@ -56,14 +56,10 @@ else()
   set(DRAVOLIN_COMPUTES_ON_X87 0)
 endif()
 
-# 32-bit x86: the build must run on any i686, x87 alone, so its float arithmetic runs on
-# the x87 too, each float sum of a butterfly a load, an x87 operation and a store. Most
-# such processors have SSE2, where a float sum is one instruction and a 64-bit move one
-# register: a second instance of the kernel is built with SSE2 and SSE float arithmetic
-# (kernel/complex_fft_sse2.cpp), and complex_fft picks it at run time. Its extended values
-# are long double on the x87 as before, and its float operations give the same bits (the
-# differential test runs both). Not for the software x87 build, which is about no
-# coprocessor at all, nor for DOS, whose processors have no SSE.
+# 32-bit x86: a second instance of the kernel for processors with SSE2, which complex_fft
+# picks at run time (why, and why its bits are the same: docs/design.md, "The unit that
+# does a float step"). Not for the software x87 build, which is about no coprocessor at
+# all, nor for DOS, whose processors have no SSE.
 set(DRAVOLIN_KERNEL_SSE2_CLONE 0)
 set(DRAVOLIN_KERNEL_SSE2_OPTIONS "")
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND DRAVOLIN_TARGET_HAS_X87 AND NOT DRAVOLIN_SOFT_X87 AND NOT DRAVOLIN_DOS)

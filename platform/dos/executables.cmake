@@ -1,10 +1,7 @@
-# DOS: the program as MZ executables (README.md says how and why). The portable sources
-# are built once per arithmetic (an "instance"): over the x87 unit (long double), and over
-# the software x87 with no x87 instruction at all. One executable holds both; its
-# start-up probes for a unit and runs the instance that fits (start_mz.cpp). With
-# DRAVOLIN_SOFT_X87 it holds the software instance alone: the program of a machine
-# without a coprocessor. Included from the top-level CMakeLists.txt, after the libraries
-# whose sources it takes; the test programs (tests/dos/) are made with its functions.
+# DOS: the program as MZ executables, built from two instances of the portable sources,
+# one per arithmetic (README.md, "One program, two instances", says how and why).
+# Included from the top-level CMakeLists.txt, after the libraries whose sources it takes;
+# the test programs (tests/dos/) are made with its functions.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(DRAVOLIN_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/link_small_model.ld)
@@ -40,7 +37,7 @@ endfunction()
 function(dravolin_dos_core path)
   dravolin_dos_sources(sources dravolin_driver dravolin_format dravolin_measure dravolin_kernel dravolin_softx87)
   if(path STREQUAL "software")
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/dos/soft_float_softx87.cpp)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/dos/soft_float_softx87_dos.cpp)
   endif()
   add_library(dravolin_dos_core_${path} OBJECT ${sources})
   dravolin_dos_path_options(dravolin_dos_core_${path} ${path})
