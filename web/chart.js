@@ -6,12 +6,14 @@
 // title and description); the tables beside them hold every figure.
 
 const SVG = "http://www.w3.org/2000/svg";
-const WIDTH = 320;
-const HEIGHT = 150;
-const LEFT = 44;
-const RIGHT = 10;
-const TOP = 10;
-const BOTTOM = 26;
+const WIDTH = 400;
+const HEIGHT = 160;
+const LEFT = 48;
+const RIGHT = 12;
+const TOP = 12;
+const BOTTOM = 28;
+// The points keep this far (a fraction of the plot) from its sides, their labels within it.
+const INSET = 0.06;
 
 function element(name, attributes, parent) {
   const e = document.createElementNS(SVG, name);
@@ -57,7 +59,7 @@ function draw(svg, { points, line, xLabels, title, description }) {
   high = Math.ceil(high / each) * each;
   const plotWidth = WIDTH - LEFT - RIGHT;
   const plotHeight = HEIGHT - TOP - BOTTOM;
-  const px = (x) => LEFT + x * plotWidth;
+  const px = (x) => LEFT + (INSET + x * (1 - 2 * INSET)) * plotWidth;
   const py = (y) => TOP + (1 - (y - low) / (high - low)) * plotHeight;
   const digits = Math.max(0, -Math.floor(Math.log10(each)));
   for (let y = low; y <= high + each / 2; y += each) {
@@ -104,7 +106,7 @@ export function drawKept(svg, kept) {
   const x = (t) => (last === first ? 0.5 : (t - first) / (last - first));
   const day = (t) => new Date(t).toLocaleDateString(undefined, { month: "short", day: "numeric" });
   const labels = dated.length === 0 ? [] : last === first ? [{ x: 0.5, text: day(first) }]
-    : [{ x: 0.06, text: day(first) }, { x: 0.94, text: day(last) }];
+    : [{ x: 0, text: day(first) }, { x: 1, text: day(last) }];
   draw(svg, {
     points: dated.map((k) => ({ x: x(k.time), y: k.median, hollow: false,
                                 title: new Date(k.time).toLocaleString() + ": median " + k.shown + " dravolins" })),

@@ -392,13 +392,24 @@ try {
   check(await page.evaluate((text) => localStorage.getItem("dravolin.record") === text, later),
         "a later version's record is not written over by Clear");
 
-  // ---- Two tabs: both series kept; a Clear in one holds against the other's later series ----
+  // ---- Two tabs: both series kept; a Clear in one holds against the other's later
+  // writes; a reload after one run of three keeps it; a late error of the ended worker is
+  // not the next run's ----
   // Each series runs in the tab in front (Firefox all but stops a worker of a tab behind).
   await page.evaluate(() => localStorage.clear());
   await page.reload();
   await ready(page);
   const other = await browser.newPage();
   await other.setViewport({ width: 1280, height: 900 });
+  await other.evaluateOnNewDocument(() => {
+    const Original = window.Worker;
+    window.startedWorkers = [];
+    window.Worker = function (...args) {
+      const w = new Original(...args);
+      window.startedWorkers.push(w);
+      return w;
+    };
+  });
   await other.goto(page.url());
   await ready(other);
   await page.bringToFront();
@@ -415,42 +426,22 @@ try {
   await page.bringToFront();
   await press(page, "#clear");
   await other.bringToFront();
-  await startSeries(other, 1);
-  await watchSeries(other);
-  const fresh = await browser.newPage();
-  await fresh.goto(page.url());
-  await ready(fresh);
-  const afterClear = await Promise.all([usable(page), usable(fresh)]);
-  check(afterClear[0].kept === 1 && afterClear[1].kept === 1,
-        `a Clear in one tab, then a series in the other: kept ${afterClear[0].kept}, a fresh tab shows ${afterClear[1].kept}`);
-  await fresh.close();
+  await startSeries(other, 3);
+  await other.waitForFunction(() => document.body.dataset.runs === "2", { timeout: 30000, polling: 100 });
+  await other.evaluate(() => window.startedWorkers[window.startedWorkers.length - 2]
+    .dispatchEvent(new ErrorEvent("error", { message: "late", cancelable: true })));
+  await pause(300);
+  const late = await shown(other);
+  check(late.state === "running" && late.status.startsWith("Run 2 of 3"), `a late error of run 1's worker is ignored: ${late.status}`);
+  await other.reload();
+  await ready(other);
+  await page.waitForFunction(() => document.body.dataset.kept === "1", { timeout: 5000, polling: 100 }).catch(() => {});
+  const left = await Promise.all([shown(other), shown(page)]);
+  check(left[0].kept.length === 1 && left[0].kept[0][3] === "1 of 1 run, stopped after 1 of 3" && left[1].kept.length === 1,
+        `a Clear in one tab holds, and a reload in the other after one run of three keeps that run: ${JSON.stringify(left[0].kept)}; ` +
+        `the first tab shows ${left[1].kept.length}`);
   await other.close();
   await page.bringToFront();
-
-  // ---- A reload after one run of three keeps it; a late error of the ended worker is not the next run's ----
-  await page.evaluate(() => localStorage.clear());
-  await page.evaluateOnNewDocument(() => {
-    const Original = window.Worker;
-    window.startedWorkers = [];
-    window.Worker = function (...args) {
-      const w = new Original(...args);
-      window.startedWorkers.push(w);
-      return w;
-    };
-  });
-  await page.reload();
-  await ready(page);
-  await startSeries(page, 3);
-  await page.waitForFunction(() => document.body.dataset.runs === "2", { timeout: 30000, polling: 100 });
-  await page.evaluate(() => window.startedWorkers[0].dispatchEvent(new ErrorEvent("error", { message: "late", cancelable: true })));
-  await pause(300);
-  const late = await shown(page);
-  check(late.state === "running" && late.status.startsWith("Run 2 of 3"), `a late error of run 1's worker is ignored: ${late.status}`);
-  await page.reload();
-  await ready(page);
-  const left = await shown(page);
-  check(left.kept.length === 1 && left.kept[0][3] === "1 of 1 run, stopped after 1 of 3",
-        `a reload after one run of three keeps it: ${JSON.stringify(left.kept)}`);
 
   // ---- A run that faults: the test program whose transform overflows ----
   const faultDir = path.join(scratch, "fault");
