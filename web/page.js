@@ -287,6 +287,7 @@ function showResult() {
   } else {
     spread.textContent = "Median of " + m.count + " runs; spread " + spreadText(m) + ".";
   }
+  $("runs").hidden = !series || series.runs.length === 0;
   const measured = series ? series.runs.filter((r) => r.status === 0) : [];
   $("series-figure").hidden = measured.length === 0;
   if (measured.length > 0) drawSeries($("series-chart"), series.runs, m ? m.median : null, m ? shownMedian(m) : "");
