@@ -1,8 +1,10 @@
 // The page: runs dravolin a chosen number of times, one run after another, each in a
 // worker of its own; shows each run's text exactly as a console would, its figure in a
-// table, and the series' median and spread; keeps every series in this browser
-// (localStorage) until the user clears them, and copies or downloads them.
-"use strict";
+// table and a chart, and the series' median and spread; keeps every series in this
+// browser (store.js: each run stored as it ends) until the user clears them, and copies
+// or downloads them.
+import * as store from "./store.js";
+import { drawKept, drawSeries } from "./chart.js";
 
 const SPEED_ANNOUNCEMENT = "Testing floating point speed, minimum 5 seconds required...";
 const RESULT_LINE = /^SPEED: *([0-9.]+) DRAVOLINS\.  Time for 1024 point complex FFT: *([0-9.]+) seconds\.$/m;
@@ -12,11 +14,16 @@ const SPEED_SECONDS = 5;
 // TRANSFORM_MILLIONS / s seconds, which the program prints rounded to 0.000 on any
 // machine of today.
 const TRANSFORM_MILLIONS = 0.108546 / 2;
-const STORAGE_KEY = "dravolin.series";
 // The page's own timer ticks every TICK_MS during a run; a tick that comes more than
 // LATE_MS after the one before means the page was frozen or throttled meanwhile.
 const TICK_MS = 100;
 const LATE_MS = 1000;
+// A run takes about this long from its worker's start to its end (loading, the accuracy
+// check, the speed test's 5 s) until the series' own runs tell.
+const RUN_SECONDS_GUESS = 6.5;
+// A series another tab stores as running, unchanged for this long, was left by a tab that
+// went away without a word.
+const ABANDONED_MS = 60000;
 
 const $ = (id) => document.getElementById(id);
 const consolePane = $("console");
@@ -27,11 +34,13 @@ const startButton = $("start");
 const runCount = $("run-count");
 const runsBody = $("runs").tBodies[0];
 
-// The series being run or last run: { date, userAgent, runsWanted, runs: [...] }, each run
-// { figure, timePerTransform, accuracy, status, disturbed }.
+// The series being run or last run, as store.js keeps it: { id, date, userAgent,
+// runsWanted, state, updated, runs: [...] }, each run { figure, timePerTransform,
+// accuracy, status, disturbed }; and the seconds its runs took.
 let series = null;
-let kept = readKept();
-let worker = null;
+let seriesSeconds = 0;
+let kept = [];            // the series stored, oldest first, as last read
+let worker = null;        // the current run's worker: events of any other are ignored
 let run = null;           // the run going on: its text, its marks, its timers
 let ticker = null;
 
@@ -53,21 +62,29 @@ function summary(s) {
   return { count: figures.length, median: middle, low, high, relative: (high - low) / middle };
 }
 
-// The median with as many significant digits as the spread supports. The runs of a
-// series differ by up to high - low, so the median is known to about half that: a digit
-// of the median below the leading digit of the half range is noise. The median is rounded
-// to the place of that digit (a range of 14, half 7, shows it to units; one of 0.8, half
-// 0.4, to tenths), but keeps two significant digits at least. One run, or runs that agree
-// to the program's last printed decimal, have no spread to go by: the figure is shown as
-// the program printed it, to three decimals.
-function shownMedian(m) {
+// The place (a power of ten) to which the median is shown: as many significant digits as
+// the spread supports. The runs of a series differ by up to high - low, so the median is
+// known to about half that: a digit below the leading digit of the half range is noise.
+// The median is rounded to the place of that digit (a range of 14, half 7, shows it to
+// units; one of 0.8, half 0.4, to tenths), but keeps two significant digits at least.
+// One run, or runs that agree to the program's last printed decimal, have no spread to go
+// by: the figure is shown as the program printed it, to three decimals. The spread is
+// shown to the same place.
+function shownPlace(m) {
   const range = m.high - m.low;
-  if (m.count < 2 || range < 0.001) return m.median.toFixed(3);
+  if (m.count < 2 || range < 0.001) return -3;
   const doubtPlace = Math.floor(Math.log10(range / 2));
   const leadingPlace = Math.floor(Math.log10(Math.abs(m.median)));
-  const place = Math.min(doubtPlace, leadingPlace - 1);
-  if (place >= 0) return String(Math.round(m.median / 10 ** place) * 10 ** place);
-  return m.median.toFixed(Math.min(-place, 3));
+  return Math.max(Math.min(doubtPlace, leadingPlace - 1), -3);
+}
+
+function atPlace(value, place) {
+  if (place >= 0) return String(Math.round(value / 10 ** place) * 10 ** place);
+  return value.toFixed(-place);
+}
+
+function shownMedian(m) {
+  return atPlace(m.median, shownPlace(m));
 }
 
 function percent(fraction) {
@@ -75,35 +92,73 @@ function percent(fraction) {
 }
 
 function spreadText(m) {
-  return m.low.toFixed(3) + "\u2013" + m.high.toFixed(3) + " dravolins (" + percent(m.relative) + ")";
+  const place = shownPlace(m);
+  return atPlace(m.low, place) + "\u2013" + atPlace(m.high, place) + " dravolins (" + percent(m.relative) + ")";
 }
 
-// Seconds per transform, in the unit that gives it three significant digits.
+const plural = (n, one, many) => n + " " + (n === 1 ? one : many);
+
+// Seconds per transform, to three significant digits: the console's unit, which it
+// prints rounded to the millisecond.
 function transformTime(figure) {
-  const seconds = TRANSFORM_MILLIONS / figure;
-  if (seconds >= 1) return seconds.toPrecision(3) + " s";
-  if (seconds >= 1e-3) return (seconds * 1e3).toPrecision(3) + " ms";
-  return (seconds * 1e6).toPrecision(3) + " \u00b5s";
+  return (TRANSFORM_MILLIONS / figure).toPrecision(3) + " s";
+}
+
+// The browser's name and version, from its user agent, as a visitor names it.
+function browserName(userAgent) {
+  const known = [[/Edg\/(\d+)/, "Edge"], [/OPR\/(\d+)/, "Opera"], [/Firefox\/(\d+)/, "Firefox"],
+                 [/Chrom(?:e|ium)\/(\d+)/, "Chrome"], [/Version\/(\d+)[.\d]* (?:Mobile\/\S+ )?Safari\//, "Safari"]];
+  for (const [pattern, name] of known) {
+    const found = pattern.exec(userAgent);
+    if (found) return name + " " + found[1];
+  }
+  return userAgent.length > 40 ? userAgent.slice(0, 39) + "\u2026" : userAgent;
 }
 
 // ---- Kept series ----
 
-function readKept() {
-  try {
-    const text = localStorage.getItem(STORAGE_KEY);
-    const list = text ? JSON.parse(text) : [];
-    return Array.isArray(list) ? list : [];
-  } catch (e) {
-    return [];
-  }
+function keptSaid(text) {
+  $("kept-said").textContent = text;
 }
 
-function writeKept() {
-  try {
-    localStorage.setItem(STORAGE_KEY, JSON.stringify(kept));
-  } catch (e) {
-    $("kept-said").textContent = "This browser does not keep the series: " + e.message;
+// The series as the storage holds them now. Entries that could not be read are said
+// once; a later version's record, each time it is met.
+let unreadSaid = false;
+function readKept() {
+  const read = store.readRecord(localStorage);
+  kept = read.series;
+  if (read.failure !== "") {
+    keptSaid("This browser does not keep the series: " + read.failure + ".");
+  } else if (read.later) {
+    keptSaid("A later version of this page keeps its series in this browser: they are shown and left as they are.");
+  } else if (read.unread > 0 && !unreadSaid) {
+    unreadSaid = true;
+    keptSaid(read.unread + " kept series could not be read and " + (read.unread === 1 ? "was" : "were") + " left out.");
   }
+  showKept();
+  return read;
+}
+
+// After a write: the series stored, or why this one is not.
+function wrote(result) {
+  if (result.failure !== "") {
+    keptSaid("This browser does not keep the series: " + result.failure + ".");
+  } else if (!result.written && result.read.later) {
+    keptSaid("A later version of this page keeps its series in this browser: they are left as they are, and this series is not kept.");
+  }
+  kept = result.read.series;
+  showKept();
+}
+
+// A kept series' runs, and how it ended.
+function runsText(s, m) {
+  const comparable = (m ? m.count : 0) + " of " + plural(s.runs.length, "run", "runs");
+  if (s.runs.length >= s.runsWanted) return comparable;
+  if (series !== null && s.id === series.id && run !== null) {
+    return comparable + ", running (" + s.runs.length + " of " + s.runsWanted + " so far)";
+  }
+  if (s.state === "running" && Date.now() - s.updated < ABANDONED_MS) return comparable + ", running in another tab";
+  return comparable + ", stopped after " + s.runs.length + " of " + s.runsWanted;
 }
 
 function showKept() {
@@ -115,14 +170,20 @@ function showKept() {
     row.insertCell().textContent = new Date(s.date).toLocaleString();
     row.insertCell().textContent = m ? shownMedian(m) : "none";
     row.insertCell().textContent = m && m.count > 1 ? spreadText(m) : "\u2013";
-    row.insertCell().textContent = (m ? m.count : 0) + " of " + s.runs.length +
-                                   (s.runs.length < s.runsWanted ? " (of " + s.runsWanted + " asked)" : "");
-    row.insertCell().textContent = s.userAgent;
+    row.insertCell().textContent = runsText(s, m);
+    row.insertCell().textContent = browserName(s.userAgent);
   }
   const none = kept.length === 0;
   $("kept-none").hidden = !none;
   $("kept-scroll").hidden = none;
-  for (const id of ["copy", "download-json", "download-csv", "clear"]) $(id).disabled = none;
+  $("kept-figure").hidden = none;
+  for (const id of ["copy", "download-json", "download-csv"]) $(id).disabled = none;
+  if (!none) {
+    drawKept($("kept-chart"), kept.map((s) => {
+      const m = summary(s);
+      return { date: s.date, median: m ? m.median : null, shown: m ? shownMedian(m) : "" };
+    }));
+  }
   document.body.dataset.kept = String(kept.length);
 }
 
@@ -132,7 +193,7 @@ function summaryText() {
   for (const s of [...kept].reverse()) {
     const m = summary(s);
     lines.push("");
-    lines.push(new Date(s.date).toISOString() + ", " + s.runs.length + " of " + s.runsWanted + " runs");
+    lines.push(new Date(s.date).toISOString() + ", " + s.runs.length + " of " + plural(s.runsWanted, "run", "runs"));
     lines.push("Browser: " + s.userAgent);
     if (m) lines.push("Median: " + shownMedian(m) + " dravolins" + (m.count > 1 ? ", spread " + spreadText(m) : ""));
     s.runs.forEach((r, i) => lines.push("  run " + (i + 1) + ": " + runText(r)));
@@ -176,7 +237,23 @@ function download(name, type, text) {
 function setProgress(seconds) {
   const shown = Math.min(seconds, SPEED_SECONDS);
   progress.value = shown;
-  progressLabel.textContent = "Speed test: " + shown.toFixed(1) + " of " + SPEED_SECONDS + " seconds";
+  progressLabel.textContent = "This run: " + shown.toFixed(1) + " of " + SPEED_SECONDS + " seconds";
+}
+
+// Where the series is: run k of n, and about how long is left, from the time its runs so
+// far took (a guess until the first has ended).
+function showSeriesProgress() {
+  const text = $("series-progress");
+  if (run === null) {
+    text.textContent = "";
+    return;
+  }
+  const done = series.runs.length;
+  const each = done > 0 ? seriesSeconds / done : RUN_SECONDS_GUESS;
+  const current = (performance.now() - run.startedAt) / 1000;
+  const left = Math.max(0, (series.runsWanted - done) * each - current);
+  text.textContent = "Run " + (done + 1) + " of " + series.runsWanted + ", about " +
+                     (left < 1.5 ? "a second" : plural(Math.round(left), "second", "seconds")) + " left";
 }
 
 function say(text, failed) {
@@ -198,14 +275,50 @@ function showRow(r, i) {
 
 function showResult() {
   const m = series ? summary(series) : null;
-  $("median").textContent = m ? shownMedian(m) : "\u2013";
-  if (!m) {
-    $("result-spread").textContent = series ? "No comparable run in this series." : "Start a series: the median of its runs is shown here.";
+  $("median").textContent = m ? shownMedian(m) : "";
+  $("result-figure").hidden = !m;
+  const spread = $("result-spread");
+  if (!m && series && run !== null) {
+    spread.textContent = "Run " + (series.runs.length + 1) + " of " + series.runsWanted + "\u2026";
+  } else if (!m) {
+    spread.textContent = series ? "No comparable run in this series." : "Press Start: the median of the series' runs is shown here.";
   } else if (m.count === 1) {
-    $("result-spread").textContent = "One comparable run: a series of several gives a median and its spread.";
+    spread.textContent = "One comparable run: a series of several gives a median and its spread.";
   } else {
-    $("result-spread").textContent = "Median of " + m.count + " runs; spread " + spreadText(m) + ".";
+    spread.textContent = "Median of " + m.count + " runs; spread " + spreadText(m) + ".";
   }
+  $("runs").hidden = !series || series.runs.length === 0;
+  const measured = series ? series.runs.filter((r) => r.status === 0) : [];
+  $("series-figure").hidden = measured.length === 0;
+  if (measured.length > 0) drawSeries($("series-chart"), series.runs, m ? m.median : null, m ? shownMedian(m) : "");
+  showPlaced(m);
+}
+
+// The series' median among the known figures that compare with it: a row of its own in
+// their table, and a sentence under the result.
+function showPlaced(m) {
+  const placed = $("placed");
+  const body = $("known-figures").tBodies[0];
+  for (const row of body.querySelectorAll("tr.yours")) row.remove();
+  placed.hidden = !m || run !== null;
+  if (placed.hidden) return;
+  const comparable = Array.from(body.rows).filter((row) => row.cells[2].textContent === "yes")
+    .map((row) => ({ row, figure: Number(row.cells[1].textContent), what: row.cells[0].textContent }));
+  const slower = comparable.filter((k) => k.figure < m.median).sort((a, b) => b.figure - a.figure)[0];
+  const faster = comparable.filter((k) => k.figure >= m.median).sort((a, b) => a.figure - b.figure)[0];
+  const yours = document.createElement("tr");
+  yours.className = "yours";
+  for (const text of ["your median, here", shownMedian(m), "\u2013"]) {
+    yours.insertCell().textContent = text;
+  }
+  // The rows stand from the slowest down to the fastest comparable one.
+  body.insertBefore(yours, faster ? faster.row : slower ? slower.row.nextSibling : body.firstChild);
+  const named = (k) => k.what + " (" + k.figure + ")";
+  placed.textContent = "Your median, " + shownMedian(m) + " dravolins, " +
+    (faster && slower ? "lies between " + named(slower) + " and " + named(faster)
+     : faster ? "is below the comparable known figures: the nearest is " + named(faster)
+     : "is above the comparable known figures: the nearest is " + named(slower)) +
+    ", in the table of known figures below.";
 }
 
 // ---- Runs ----
@@ -249,26 +362,38 @@ function tick() {
   if (now - run.lastTick > LATE_MS) disturb("the page's timers stopped for " + seconds(now - run.lastTick));
   run.lastTick = now;
   if (run.speedStart !== null) setProgress((now - run.speedStart) / 1000);
+  showSeriesProgress();
 }
 
-function endSeries(text, failed) {
+function endSeries(text, failed, state) {
   stopTicker();
   run = null;
   worker = null;
   document.body.dataset.state = failed ? "failed" : "done";
   startButton.textContent = "Start";
   runCount.disabled = false;
-  if (series.runs.length > 0) {
-    kept.push(series);
-    writeKept();
-    showKept();
+  if (failed) $("console-section").open = true;
+  if (series.runs.length > 0 && series.state === "running") {
+    series.state = state;
+    wrote(store.setState(localStorage, series.id, state, Date.now()));
   }
+  showSeriesProgress();
+  showKept();
   showResult();
   say(text, failed);
   const m = summary(series);
   // Said once to a screen reader: the result, or why there is none.
-  $("announcement").textContent = m ? "Result: " + shownMedian(m) + " dravolins, the median of " + m.count +
-                                      (m.count === 1 ? " run." : " runs.") : text;
+  $("announcement").textContent = m ? "Result: " + shownMedian(m) + " dravolins, the median of " + plural(m.count, "run.", "runs.")
+                                    : text;
+}
+
+// Stores a finished run with its series, the series itself with its first run: a reload
+// or a closed tab keeps every run that ended.
+function keepRun(r, state) {
+  series.updated = Date.now();
+  series.state = state;
+  if (series.runs.length === 1) wrote(store.addSeries(localStorage, structuredClone(series)));
+  else wrote(store.addRun(localStorage, series.id, r, state, series.updated));
 }
 
 function finishRun(status, message) {
@@ -281,6 +406,7 @@ function finishRun(status, message) {
   if (worker !== null) worker.terminate();
   worker = null;
   stopTicker();
+  seriesSeconds += (performance.now() - run.startedAt) / 1000;
   const line = RESULT_LINE.exec(run.output);
   if (message === undefined && status === 0 && line) {
     r.figure = Number(line[1]);
@@ -290,64 +416,73 @@ function finishRun(status, message) {
     r.status = -1;  // a normal end without a result line: not a run to count
   }
   if (message !== undefined) {
-    endSeries(message, true);
+    endSeries(message, true, "stopped");
     return;
   }
   series.runs.push(r);
+  const more = r.status === 0 && series.runs.length < series.runsWanted;
+  keepRun(r, more ? "running" : r.status === 0 ? "done" : "stopped");
   showRow(r, series.runs.length - 1);
   if (r.status !== 0) {
-    endSeries("The run ended with exit status " + status + ": the series is stopped.", true);
-  } else if (series.runs.length < series.runsWanted) {
+    endSeries("The run ended with exit status " + status + ": the series is stopped.", true, "stopped");
+  } else if (more) {
     startRun();
   } else {
     const marked = series.runs.filter((x) => x.disturbed).length;
-    endSeries("Finished: " + series.runs.length + (series.runs.length === 1 ? " run" : " runs") +
-              (marked ? ", " + marked + " not comparable" : "") + ".", false);
+    endSeries("Finished: " + plural(series.runs.length, "run", "runs") + (marked ? ", " + marked + " not comparable" : "") + ".",
+              false, "done");
   }
 }
 
 function startRun() {
   consolePane.textContent = "";
   run = { output: "", speedStart: null, disturbed: document.hidden ? "the page was hidden" : null,
-          lastTick: performance.now() };
+          lastTick: performance.now(), startedAt: performance.now() };
   setProgress(0);
+  showSeriesProgress();
+  showResult();
   say("Run " + (series.runs.length + 1) + " of " + series.runsWanted + ": the accuracy check.");
   document.body.dataset.runs = String(series.runs.length + 1);
+  let own;
   try {
-    worker = new Worker("worker.js");
+    own = new Worker("worker.js");
   } catch (e) {
     // A page opened as a file: Chromium starts no worker there (Firefox does).
-    endSeries("The program's worker cannot start here (" + e.name + "): serve this folder over HTTP.", true);
+    endSeries("The program's worker cannot start here (" + e.name + "): serve this folder over HTTP.", true, "stopped");
     return;
   }
+  worker = own;
   ticker = setInterval(tick, TICK_MS);
-  worker.onmessage = (event) => {
+  // Only the current run's worker speaks for it: a late event of an ended one (its error
+  // after Stop, or one queued before it was ended) is not this run's.
+  own.onmessage = (event) => {
     const m = event.data;
-    if (run === null) return;
+    if (worker !== own || run === null) return;
     if (m.kind === "text") append(m.fd, m.text);
     else if (m.kind === "held") disturb("the program's thread was held up for " + seconds(m.ms));
     else if (m.kind === "exit") finishRun(m.status);
     else if (m.kind === "error") finishRun(undefined, m.message);
   };
-  worker.onerror = (event) => {
+  own.onerror = (event) => {
     event.preventDefault();
-    if (run !== null) {
-      finishRun(undefined, "The program's worker failed" + (event.message ? ": " + event.message.replace(/[.\s]+$/, "") : "") + ".");
-    }
+    if (worker !== own || run === null) return;
+    finishRun(undefined, "The program's worker failed" + (event.message ? ": " + event.message.replace(/[.\s]+$/, "") : "") + ".");
   };
 }
 
 function startSeries() {
   const wanted = Math.round(Number(runCount.value));
-  if (!(wanted >= 1 && wanted <= 20)) {
-    say("The number of runs is 1 to 20.", true);
+  if (!(wanted >= 1 && wanted <= store.MAX_RUNS)) {
+    say("The number of runs is 1 to " + store.MAX_RUNS + ".", true);
     runCount.focus();
     return;
   }
-  series = { date: new Date().toISOString(), userAgent: navigator.userAgent, runsWanted: wanted, runs: [] };
+  const id = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 10);
+  series = { id, date: new Date().toISOString(), userAgent: navigator.userAgent, runsWanted: wanted, state: "running",
+             updated: Date.now(), runs: [] };
+  seriesSeconds = 0;
   runsBody.textContent = "";
   $("announcement").textContent = "";
-  showResult();
   document.body.dataset.state = "running";
   // The button stays where the focus is: it stops the series while one runs.
   startButton.textContent = "Stop";
@@ -358,7 +493,7 @@ function startSeries() {
 function stopSeries() {
   if (worker !== null) worker.terminate();
   worker = null;
-  endSeries("Stopped: " + series.runs.length + " of " + series.runsWanted + " runs done.", false);
+  endSeries("Stopped: " + series.runs.length + " of " + plural(series.runsWanted, "run", "runs") + " done.", false, "stopped");
 }
 
 startButton.addEventListener("click", () => (run === null ? startSeries() : stopSeries()));
@@ -370,31 +505,46 @@ document.addEventListener("visibilitychange", () => {
 });
 document.addEventListener("freeze", () => disturb("the page was frozen"));
 document.addEventListener("resume", () => disturb("the page was frozen"));
+// A page that goes away (a reload, a closed tab) in the middle of a series leaves its
+// finished runs stored, the series stopped.
+window.addEventListener("pagehide", () => {
+  if (run !== null && series.runs.length > 0) store.setState(localStorage, series.id, "stopped", Date.now());
+});
+// Another tab changed what is kept. If its write came on top of this tab's own, made at
+// the same moment, this tab's series is missing without having been cleared: it is
+// stored again.
+window.addEventListener("storage", (event) => {
+  if (event.key !== null && event.key !== store.STORAGE_KEY && event.key !== store.OLD_KEY) return;
+  const read = readKept();
+  if (series !== null && series.runs.length > 0 && store.isLost(read, series.id)) {
+    wrote(store.addSeries(localStorage, structuredClone(series)));
+  }
+});
 
 $("copy").addEventListener("click", () => {
   const text = summaryText();
-  const said = $("kept-said");
   if (!navigator.clipboard) {
-    said.textContent = "This browser gives the page no clipboard.";
+    keptSaid("This browser gives the page no clipboard.");
     return;
   }
-  navigator.clipboard.writeText(text).then(() => { said.textContent = "Copied."; },
-                                           (e) => { said.textContent = "Not copied: " + e.message; });
+  navigator.clipboard.writeText(text).then(() => keptSaid("Copied."), (e) => keptSaid("Not copied: " + e.message));
 });
 $("download-json").addEventListener("click", () => {
   download("dravolin-series.json", "application/json", JSON.stringify(kept, null, 2) + "\n");
 });
 $("download-csv").addEventListener("click", () => download("dravolin-runs.csv", "text/csv", csvText()));
+// Clear removes the series shown when it was pressed, and whatever the storage held that
+// could not be read; a series another tab stores later stays.
 $("clear").addEventListener("click", () => {
-  kept = [];
-  writeKept();
-  showKept();
-  $("kept-said").textContent = "Cleared.";
+  const result = store.removeSeries(localStorage, kept.map((s) => s.id));
+  wrote(result);
+  if (result.written) keptSaid("Cleared.");
   startButton.focus();
 });
 
-showKept();
+readKept();
 showResult();
 say("Ready: choose the number of runs and press Start.");
 startButton.disabled = false;
+$("clear").disabled = false;
 document.body.dataset.state = "ready";

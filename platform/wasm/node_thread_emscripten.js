@@ -4,14 +4,25 @@
 // event loop of the thread that runs it, so a signal during the timed loop could only end
 // the process at once, with the program's buffered output (the banner, the verdict) lost.
 // Here the main thread starts this same script again as a worker thread and waits. On
-// SIGINT, SIGTERM or SIGHUP it notes the signal in memory the two threads share; the
-// worker's program reads it at its next stop point (one after every transform of the timed loop,
-// platform/wasm/stop_host_emscripten.cpp), writes out what it had printed and ends with
-// status 128 + the signal's number; the main thread then ends by the same signal, with its
-// default action, so that the shell sees what it sent. As the native build does, a
-// second signal within a second of the first is the same request (`timeout` sends one
-// to the program and one to its process group); one that finds the first unanswered a
-// second later ends the process at once.
+// SIGINT, SIGTERM, SIGHUP, SIGXCPU (a limit on processor time) or a SIGFPE (which can only
+// come from outside: WebAssembly raises none) it notes the signal in memory the two threads
+// share; the worker's program reads it at its next stop point (one after every transform
+// of the timed loop, platform/wasm/stop_host_emscripten.cpp), writes out what it had
+// printed and ends with status 128 + the signal's number; the main thread then ends by the
+// same signal, with its default action, so that the shell sees what it sent. As the native
+// build does, a second signal within a second of the first is the same request (`timeout`
+// sends one to the program and one to its process group); one that finds the first
+// unanswered a second later ends the process at once.
+//
+// A signal that was ignored when the program started (nohup, a background job of a
+// script) stays ignored, as in the native build. Node sets every signal but SIGPIPE and
+// SIGXFSZ back to its default action before any script runs, so the main thread cannot
+// see what it was given: the launcher `dravolin` beside this script (platform/wasm/
+// dravolin_node.sh) reads the set from /proc/self/status before it starts node and hands
+// it over in DRAVOLIN_IGNORED_SIGNALS; this thread's own /proc/self/status is read as
+// well, for a node that keeps them. Each ignored signal gets a listener that does nothing,
+// which is node's way of ignoring one. Started as `node dravolin.js`, with no launcher and
+// no /proc (outside Linux), such a signal stops the run like any other.
 //
 // The worker writes the program's text to the descriptors itself (fs.writeSync), so the
 // main thread holds nothing that a signal could lose. Both threads read the module's
@@ -23,8 +34,24 @@ if (typeof process == "object" && typeof process.versions == "object" &&
   (function () {
     const threads = require("worker_threads");
     const fs = require("fs");
-    const STOP_SIGNALS = { SIGINT: 2, SIGTERM: 15, SIGHUP: 1 };
+    const STOP_SIGNALS = { SIGINT: 2, SIGTERM: 15, SIGHUP: 1, SIGXCPU: 24, SIGFPE: 8 };
     const UNANSWERED_MS = 1000;
+
+    // The signals ignored when the process started, as a mask of bits (bit n - 1 for
+    // signal n), in the hexadecimal of /proc/self/status's SigIgn line: the launcher's,
+    // and this process's own.
+    const ignoredAtStart = () => {
+      let mask = 0n;
+      const given = process.env.DRAVOLIN_IGNORED_SIGNALS;
+      if (given && /^[0-9a-fA-F]{1,16}$/.test(given)) mask |= BigInt("0x" + given);
+      try {
+        const own = /^SigIgn:\s*([0-9a-fA-F]+)$/m.exec(fs.readFileSync("/proc/self/status", "utf8"));
+        if (own) mask |= BigInt("0x" + own[1]);
+      } catch (e) {
+        // No /proc: only the launcher's word counts.
+      }
+      return mask;
+    };
 
     if (threads.isMainThread) {
       const stop = new Int32Array(new SharedArrayBuffer(4));
@@ -43,7 +70,12 @@ if (typeof process == "object" && typeof process.versions == "object" &&
         // Not reached: with its handler gone, each of these signals ends the process.
         process.exit(128 + STOP_SIGNALS[name]);
       };
+      const ignored = ignoredAtStart();
       for (const name of Object.keys(STOP_SIGNALS)) {
+        if ((ignored >> BigInt(STOP_SIGNALS[name] - 1)) & 1n) {
+          process.on(name, () => {});
+          continue;
+        }
         process.on(name, () => {
           const now = Date.now();
           if (requested === "") {

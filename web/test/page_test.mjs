@@ -3,17 +3,22 @@
 // by python3's http.server, as the documentation says, and by a small server of its own
 // where the case needs a missing file or a wrong MIME type.
 //   node page_test.mjs <build dir> <tests dir of the sources> chromium|firefox
-// In both browsers: a series of 3 runs gives 3 rows and their median, and the last run's
-// text in the pane to the byte; the page answers within 100 ms all the while and the
-// focus stays on the button; the series is still there after a reload; a run whose
-// transform overflows shows the report and exit status 1 and stops the series; a missing
-// .wasm is named with the server's answer; a wrong MIME type puts no loader text in the
-// pane; at 375 px nothing scrolls sideways. In Chromium also: no console error or failed
-// request on load, axe-core with no violation at 375 and 1280 px in light and dark, Copy's
-// text on the clipboard, a frozen period marked in its row and left out of the median,
-// and the plain message of a page opened as a file; in Firefox, a page opened as a file
-// runs. Leaves screenshots at both widths in the build dir. Exit status 77 (a skip, for
-// ctest) when the browser or puppeteer-core is not there.
+// In both browsers: the first screen (no output pane open, no placeholder figure); a
+// series of 3 runs gives 3 rows, their median and spread to the same digits, a chart with
+// its text alternative, and the last run's text in the pane to the byte; while it runs,
+// "Run 1 of 3..." and the time left; the page answers within 100 ms all the while and the
+// focus stays on the button; at 320 and 375 px nothing scrolls sideways; axe-core finds
+// no violation at 320, 375 and 1280 px in light and dark; the series is still there after
+// a reload; each bad stored value leaves the page ready and is said; two tabs keep both
+// their series, and a Clear in one holds against the other's later series; a reload after
+// one run of three keeps that run; a late error of an ended worker does not end the next
+// run; a run whose transform overflows shows the report and exit status 1 and stops the
+// series; a missing .wasm is named with the server's answer; a wrong MIME type puts no
+// loader text in the pane. In Chromium also: no console error or failed request on load,
+// Copy's text on the clipboard, a frozen period marked in its row and left out of the
+// median, and the plain message of a page opened as a file; in Firefox, a page opened as
+// a file runs. Leaves screenshots in the build dir. Exit status 77 (a skip, for ctest)
+// when the browser or puppeteer-core is not there.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -93,7 +98,7 @@ function serveNode(folder, types) {
           response.end("<h1>Not Found</h1>");
           return;
         }
-        const type = Object.entries(types).find(([end]) => file.endsWith(end));
+        const type = Object.entries(types).filter(([end]) => file.endsWith(end)).sort((a, b) => b[0].length - a[0].length)[0];
         response.writeHead(200, { "Content-Type": type ? type[1] : "application/octet-stream" });
         response.end(data);
       });
@@ -175,12 +180,32 @@ const oneSentence = (text) => text.endsWith(".") && text.replace(/dravolin\.(js|
 async function noSidewaysScroll(page, what) {
   const widths = await page.evaluate(() => {
     const right = (id) => Math.ceil(document.getElementById(id).getBoundingClientRect().right);
+    const cells = Math.max(...Array.from(document.querySelectorAll("#runs td, #runs th"),
+                                         (c) => Math.ceil(c.getBoundingClientRect().right)));
     return { page: document.documentElement.scrollWidth, view: document.documentElement.clientWidth,
-             result: right("result-figure"), table: right("runs"), status: right("status") };
+             result: right("result-figure"), table: right("runs"), cells, status: right("status"),
+             chart: right("series-chart"), known: right("known-figures") };
   });
-  check(widths.page <= widths.view && widths.result <= widths.view && widths.table <= widths.view &&
-        widths.status <= widths.view, `${what}: nothing wider than the ${widths.view} px view (${JSON.stringify(widths)})`);
+  const widest = Math.max(widths.page, widths.result, widths.table, widths.cells, widths.status, widths.chart, widths.known);
+  check(widest <= widths.view, `${what}: nothing wider than the ${widths.view} px view (${JSON.stringify(widths)})`);
 }
+
+// The chart of an <svg> named: its title and description (the text alternative) and its
+// points.
+const chartOf = (page, id) => page.evaluate((id) => {
+  const svg = document.getElementById(id);
+  const by = (attribute) => (svg.getAttribute(attribute) ? document.getElementById(svg.getAttribute(attribute)) : null);
+  return { role: svg.getAttribute("role"), title: by("aria-labelledby")?.textContent || "",
+           description: by("aria-describedby")?.textContent || "", points: svg.querySelectorAll("circle").length,
+           hollow: svg.querySelectorAll("circle.hollow").length, hidden: svg.closest("figure").hidden };
+}, id);
+
+// The page ready for a visitor: the status says so, Start and Clear can be pressed.
+const usable = (page) => page.evaluate(() => ({
+  state: document.body.dataset.state, start: !document.getElementById("start").disabled,
+  clear: !document.getElementById("clear").disabled, said: document.getElementById("kept-said").textContent,
+  kept: document.querySelectorAll("#kept-series tbody tr").length,
+}));
 
 async function axe(page, what) {
   await page.addScriptTag({ path: axeSource });
@@ -189,6 +214,20 @@ async function axe(page, what) {
     return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
   });
   check(violations.length === 0, `axe-core, ${what}: ${violations.length} violations${violations.length ? "\n  " + violations.join("\n  ") : ""}`);
+}
+
+async function axeAtWidths(page, scheme) {
+  for (const width of [320, 375, 1280]) {
+    await page.setViewport({ width, height: 900 });
+    await axe(page, `after a series, ${width} px, ${scheme}`);
+  }
+}
+
+async function darkScreenshots(page, suffix) {
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot_dark${suffix}.png`), fullPage: true });
+  await page.setViewport({ width: 320, height: 800 });
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot_dark_320${suffix}.png`), fullPage: true });
 }
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `dravolin-page-${browserName}-`));
@@ -225,9 +264,30 @@ try {
   });
   check(guide.status === 200 && guide.text === "DRAVOLIN.TXT", `the user's guide is linked and served (${guide.status})`);
 
+  // ---- The first screen ----
+  const first = await page.evaluate(() => ({
+    pane: document.getElementById("console-section").open,
+    figure: document.getElementById("result-figure").hidden,
+    meaning: document.getElementById("meaning").textContent.replace(/\s+/g, " "),
+    spread: document.getElementById("result-spread").textContent,
+  }));
+  check(!first.pane && first.figure && first.meaning.includes("higher is faster") && first.meaning.includes("half a minute"),
+        `the first screen: the output folded, no figure yet, one plain sentence: ${JSON.stringify(first)}`);
+  await page.setViewport({ width: 320, height: 800 });
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot_first_320${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot_first${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
+
   // ---- A series of 3 runs ----
   await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await ready(page);
   await startSeries(page, 3);
+  await paneShows(page, "Testing floating point speed");
+  const during = await page.evaluate(() => ({ spread: document.getElementById("result-spread").textContent,
+                                              progress: document.getElementById("series-progress").textContent }));
+  check(during.spread === "Run 1 of 3\u2026" && /^Run 1 of 3, about \d+ seconds left$/.test(during.progress),
+        `while run 1 runs: ${JSON.stringify(during)}`);
   const watched = await watchSeries(page);
   check(watched.slowest < 100, `the page answers within 100 ms all through the series (slowest ${watched.slowest.toFixed(1)} ms)`);
   check(watched.seen.some((v) => v > 0 && v < 5), `the progress bar moves (values ${watched.seen.slice(0, 5).join(", ")} ...)`);
@@ -244,34 +304,57 @@ try {
   const range = Math.max(...figures) - Math.min(...figures);
   check(Math.abs(Number(series.median) - middle) <= Math.max(range / 2, 0.0005),
         `the median shown, ${series.median}, is the median of ${figures.join(", ")} (${middle}) to the spread's digits`);
-  check(series.spread.includes("Median of 3 runs") && series.spread.includes(Math.min(...figures).toFixed(3)) &&
-        series.spread.includes(Math.max(...figures).toFixed(3)), `with its spread: ${series.spread}`);
+  const decimals = (text) => (text.split(".")[1] || "").length;
+  const spread = /^Median of 3 runs; spread (\S+)\u2013(\S+) dravolins \([0-9.]+ %\)\.$/.exec(series.spread);
+  check(spread && Math.abs(Number(spread[1]) - Math.min(...figures)) <= Math.max(range / 2, 0.0005) &&
+        Math.abs(Number(spread[2]) - Math.max(...figures)) <= Math.max(range / 2, 0.0005) &&
+        decimals(spread[1]) === decimals(series.median) && decimals(spread[2]) === decimals(series.median),
+        `with its spread, to the median's digits: ${series.median}; ${series.spread}`);
+  check(series.rows.every((r) => /^0\.\d{2,}[1-9]\d* s$/.test(r[2]) || /^[0-9.e-]+ s$/.test(r[2])),
+        `the time per transform in seconds, as the console gives it: ${series.rows.map((r) => r[2]).join(", ")}`);
+  const chart = await chartOf(page, "series-chart");
+  check(chart.role === "img" && chart.points === 3 && !chart.hidden && chart.title !== "" &&
+        figures.every((f) => chart.description.includes(f.toFixed(3))) && chart.description.includes(series.median),
+        `the series' chart, 3 points, with its text alternative: ${JSON.stringify(chart)}`);
+  const keptChart = await chartOf(page, "kept-chart");
+  check(keptChart.role === "img" && keptChart.points === 1 && !keptChart.hidden && keptChart.description.includes(series.median),
+        `the kept series' chart with its text alternative: ${JSON.stringify(keptChart)}`);
+  const placed = await page.evaluate(() => ({ text: document.getElementById("placed").textContent,
+                                              row: document.querySelector("#known-figures tr.yours")?.textContent || "" }));
+  check(placed.text.startsWith("Your median, " + series.median + " dravolins, ") && placed.row.includes(series.median),
+        `the median placed among the known figures: ${placed.text}`);
+  const browserShown = series.kept.length ? series.kept[0][4] : "";
+  check(/^(Chrome|Firefox) \d+$/.test(browserShown), `the Browser column names the browser and its version: ${browserShown}`);
   check(series.focus === "start", `the focus is on the button after the series (${series.focus})`);
   console.log(`figures: ${browserName}: ${figures.join(", ")}; median ${middle.toFixed(3)}; spread ` +
               `${Math.min(...figures).toFixed(3)}-${Math.max(...figures).toFixed(3)} (${(100 * range / middle).toFixed(1)} %)`);
-  await page.screenshot({ path: path.join(buildDir, `page_screenshot${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
-  await page.setViewport({ width: 375, height: 800 });
-  await noSidewaysScroll(page, "375 px");
-  await page.screenshot({ path: path.join(buildDir, `page_screenshot_375${CHROMIUM ? "" : "_firefox"}.png`), fullPage: true });
+  const suffix = CHROMIUM ? "" : "_firefox";
+  await page.screenshot({ path: path.join(buildDir, `page_screenshot${suffix}.png`), fullPage: true });
+  for (const width of [320, 375]) {
+    await page.setViewport({ width, height: 800 });
+    await noSidewaysScroll(page, `${width} px, after a series`);
+    await page.screenshot({ path: path.join(buildDir, `page_screenshot_${width}${suffix}.png`), fullPage: true });
+  }
+  // Firefox's WebDriver BiDi emulates no colour scheme: its dark checks run in a Firefox
+  // started dark, at the end.
+  for (const scheme of CHROMIUM ? ["light", "dark"] : ["light"]) {
+    if (CHROMIUM) await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+    await axeAtWidths(page, scheme);
+  }
+  if (CHROMIUM) {
+    await darkScreenshots(page, "");
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+  }
 
   if (CHROMIUM) {
-    for (const scheme of ["light", "dark"]) {
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-      for (const width of [375, 1280]) {
-        await page.setViewport({ width, height: 900 });
-        await axe(page, `${width} px, ${scheme}`);
-      }
-    }
-    await page.screenshot({ path: path.join(buildDir, "page_screenshot_dark.png"), fullPage: true });
-    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
-
     await browser.defaultBrowserContext().overridePermissions(sound.url.replace(/\/$/, ""),
                                                               ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     await press(page, "#copy");
     await page.waitForFunction(() => document.getElementById("kept-said").textContent !== "", { timeout: 5000, polling: 100 });
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     check(copied.includes("Median: " + series.median + " dravolins") && figures.every((f) => copied.includes(f.toFixed(3))) &&
-          copied.includes(await page.evaluate(() => navigator.userAgent)), `Copy puts the summary on the clipboard:\n${copied}`);
+          copied.includes(", 3 of 3 runs\n") && copied.includes(await page.evaluate(() => navigator.userAgent)),
+          `Copy puts the summary on the clipboard:\n${copied}`);
   }
   await page.setViewport({ width: 1280, height: 900 });
 
@@ -279,8 +362,86 @@ try {
   await page.reload();
   await ready(page);
   const reloaded = await shown(page);
-  check(reloaded.kept.length === 1 && reloaded.kept[0][1] === series.median && reloaded.kept[0][3].startsWith("3 of 3"),
+  check(reloaded.kept.length === 1 && reloaded.kept[0][1] === series.median && reloaded.kept[0][3] === "3 of 3 runs",
         `the series is still there after a reload: ${JSON.stringify(reloaded.kept)}`);
+  const keptSeries = await page.evaluate(() => localStorage.getItem("dravolin.record"));
+
+  // ---- Whatever the storage holds, the page is ready, and what it could not read is said ----
+  const keptOne = JSON.parse(keptSeries).series[0];
+  const later = JSON.stringify({ version: 99, series: [keptOne] });
+  const badValues = [
+    ["dravolin.series", "[null]", 1], ["dravolin.series", "[1,2]", 2], ["dravolin.series", "{not json", 1],
+    ["dravolin.record", "null", 1], ["dravolin.record", JSON.stringify({ version: 1, series: [keptOne, null] }), 1],
+    ["dravolin.record", JSON.stringify({ version: 1, series: [{ ...keptOne, runs: undefined }] }), 1],
+    ["dravolin.record", JSON.stringify({ version: 1, series: [{ ...keptOne, runs: {} }] }), 1],
+    ["dravolin.record", JSON.stringify({ version: 1, series: [{ ...keptOne, runs: [{ ...keptOne.runs[0], figure: String(keptOne.runs[0].figure) }] }] }), 1],
+    ["dravolin.record", JSON.stringify({ version: 1, series: [{ ...keptOne, runs: [{ ...keptOne.runs[0], figure: null }] }] }), 1],
+    ["dravolin.record", later, 0],
+  ];
+  for (const [key, value, unread] of badValues) {
+    await page.evaluate((k, v) => { localStorage.clear(); localStorage.setItem(k, v); }, key, value);
+    await page.reload();
+    await ready(page).catch(() => {});
+    const now = await usable(page);
+    const said = unread === 0 ? now.said.startsWith("A later version of this page keeps its series") && now.kept === 1
+      : now.said === unread + " kept series could not be read and " + (unread === 1 ? "was" : "were") + " left out.";
+    check(now.state === "ready" && now.start && now.clear && said,
+          `stored ${key} = ${value.length > 60 ? value.slice(0, 60) + "..." : value}: ready, ${JSON.stringify(now)}`);
+  }
+  await press(page, "#clear");
+  check(await page.evaluate((text) => localStorage.getItem("dravolin.record") === text, later),
+        "a later version's record is not written over by Clear");
+
+  // ---- Two tabs: both series kept; a Clear in one holds against the other's later
+  // writes; a reload after one run of three keeps it; a late error of the ended worker is
+  // not the next run's ----
+  // Each series runs in the tab in front (Firefox all but stops a worker of a tab behind).
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await ready(page);
+  const other = await browser.newPage();
+  await other.setViewport({ width: 1280, height: 900 });
+  await other.evaluateOnNewDocument(() => {
+    const Original = window.Worker;
+    window.startedWorkers = [];
+    window.Worker = function (...args) {
+      const w = new Original(...args);
+      window.startedWorkers.push(w);
+      return w;
+    };
+  });
+  await other.goto(page.url());
+  await ready(other);
+  await page.bringToFront();
+  await startSeries(page, 1);
+  await watchSeries(page);
+  await other.bringToFront();
+  await startSeries(other, 1);
+  await watchSeries(other);
+  await page.waitForFunction(() => document.body.dataset.kept === "2", { timeout: 5000, polling: 100 }).catch(() => {});
+  const tabs = await Promise.all([usable(page), usable(other)]);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem("dravolin.record")).series.length);
+  check(stored === 2 && tabs[0].kept === 2 && tabs[1].kept === 2,
+        `two tabs, a series each: ${stored} stored, shown ${tabs[0].kept} and ${tabs[1].kept}`);
+  await page.bringToFront();
+  await press(page, "#clear");
+  await other.bringToFront();
+  await startSeries(other, 3);
+  await other.waitForFunction(() => document.body.dataset.runs === "2", { timeout: 30000, polling: 100 });
+  await other.evaluate(() => window.startedWorkers[window.startedWorkers.length - 2]
+    .dispatchEvent(new ErrorEvent("error", { message: "late", cancelable: true })));
+  await pause(300);
+  const late = await shown(other);
+  check(late.state === "running" && late.status.startsWith("Run 2 of 3"), `a late error of run 1's worker is ignored: ${late.status}`);
+  await other.reload();
+  await ready(other);
+  await page.waitForFunction(() => document.body.dataset.kept === "1", { timeout: 5000, polling: 100 }).catch(() => {});
+  const left = await Promise.all([shown(other), shown(page)]);
+  check(left[0].kept.length === 1 && left[0].kept[0][3] === "1 of 1 run, stopped after 1 of 3" && left[1].kept.length === 1,
+        `a Clear in one tab holds, and a reload in the other after one run of three keeps that run: ${JSON.stringify(left[0].kept)}; ` +
+        `the first tab shows ${left[1].kept.length}`);
+  await other.close();
+  await page.bringToFront();
 
   // ---- A run that faults: the test program whose transform overflows ----
   const faultDir = path.join(scratch, "fault");
@@ -354,7 +515,7 @@ try {
     await cdp.send("Page.setWebLifecycleState", { state: "active" });
     await watchSeries(page);
     const frozen = await shown(page);
-    check(frozen.rows.length === 1 && frozen.rows[0][4].startsWith("not comparable: ") && frozen.median === "\u2013" &&
+    check(frozen.rows.length === 1 && frozen.rows[0][4].startsWith("not comparable: ") && frozen.median === "" &&
           frozen.spread === "No comparable run in this series.", `a frozen run is marked and left out: ${JSON.stringify(frozen.rows)}; ${frozen.spread}`);
     check(frozen.text.startsWith(head) && resultLine.test(frozen.text.slice(head.length, -1)), "its text stays as the program printed it");
   }
@@ -363,18 +524,35 @@ try {
   await page.close();
   const filePage = await browser.newPage();
   await filePage.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
-  await ready(filePage);
-  await startSeries(filePage, 1);
   if (CHROMIUM) {
-    await watchSeries(filePage, 10000);
+    await filePage.waitForFunction(() => document.body.dataset.state === "failed", { timeout: 10000, polling: 100 }).catch(() => {});
     const file = await shown(filePage);
     check(file.state === "failed" && file.status.endsWith(": serve this folder over HTTP.") && oneSentence(file.status),
-          `from a file, Chromium starts no worker, and the page says so: ${file.status}`);
+          `from a file, Chromium runs no script of the page, and the page says so: ${file.status}`);
   } else {
+    await ready(filePage);
+    await startSeries(filePage, 1);
     await paneShows(filePage, "Testing floating point speed");
     const file = await shown(filePage);
     check(file.text === head, `from a file, Firefox runs the program: ${JSON.stringify(file.text.slice(0, 60))}...; ${file.status}`);
     await press(filePage, "#start");  // Stop
+  }
+
+  // ---- Firefox, dark: a series of one run, axe-core at each width ----
+  if (!CHROMIUM) {
+    await browser.close();
+    browser = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true,
+                                       userDataDir: path.join(scratch, "profile-dark"), protocolTimeout: 30000,
+                                       extraPrefsFirefox: { "layout.css.prefers-color-scheme.content-override": 0 } });
+    const dark = await browser.newPage();
+    await dark.setViewport({ width: 1280, height: 900 });
+    await dark.goto(sound.url);
+    await ready(dark);
+    check(await dark.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches), "Firefox started dark");
+    await startSeries(dark, 1);
+    await watchSeries(dark);
+    await axeAtWidths(dark, "dark");
+    await darkScreenshots(dark, "_firefox");
   }
 } catch (e) {
   check(false, `the test ran through: ${e && e.stack || e}`);
