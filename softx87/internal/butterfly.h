@@ -60,9 +60,17 @@ inline Fields fields_of(SoftX87 a) { return Fields{a.significand, fields_word(si
 // hi:lo rounded to nearest even at the bottom of hi, through the carry: adding
 // HALF - 1 + (hi & 1) to lo carries out exactly when lo > HALF - (hi & 1), round_up's
 // condition. True when hi itself carries out (all ones rounding up), which leaves it 0.
+// On x86-64 the three instructions it is: bt puts hi's lowest bit in the carry, and two
+// adc add it and the constant to lo, and lo's carry to hi.
 SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 {
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    bool carry;
+    __asm__("btl $0, %k[hi]\n\tadcq %[k], %[lo]\n\tadcq $0, %[hi]"
+            : [hi] "+r"(*hi), [lo] "+r"(lo), "=@ccc"(carry)
+            : [k] "r"(HALF - 1));
+    return carry;
+#elif defined(__GNUC__) || defined(__clang__)
     uint64_t ignored;
     uint64_t up = __builtin_add_overflow(lo, (HALF - 1) + (*hi & 1), &ignored);
     return __builtin_add_overflow(*hi, up, hi);
@@ -85,6 +93,18 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 #endif
 }
 
+// hi:lo shifted left one place. On x86-64 an add and an adc: the compilers build it
+// from four shifts and an or.
+SX_ALWAYS_INLINE inline void shift_left_one(uint64_t* hi, uint64_t* lo)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("addq %[lo], %[lo]\n\tadcq %[hi], %[hi]" : [hi] "+r"(*hi), [lo] "+r"(*lo) : : "cc");
+#else
+    *hi = (*hi << 1) | (*lo >> 63);
+    *lo <<= 1;
+#endif
+}
+
 // The product of two fusable values rounded to 64 bits. The exact product is in
 // [2^126, 2^128); below 2^127 it moves up one place, by a fixed shift where it must
 // (about 40 % of the kernel's products). The compilers make that a branch; against
@@ -94,10 +114,12 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
     U128 p = product_words(a.sig, b.sig);
-    const bool low = static_cast<int64_t>(p.hi) >= 0;
-    uint64_t hi = low ? (p.hi << 1) | (p.lo >> 63) : p.hi;
-    uint64_t lo = low ? p.lo << 1 : p.lo;
-    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
+    uint64_t hi = p.hi, lo = p.lo;
+    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1);
+    if (SX_UNLIKELY(static_cast<int64_t>(hi) >= 0)) {
+        shift_left_one(&hi, &lo);
+        --sign_exponent;
+    }
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
         ++sign_exponent;
@@ -117,17 +139,28 @@ SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int s
 #endif
 }
 
-// x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
-// or borrows. Words only: GCC builds a 128-bit mask through the stack.
-SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract)
+// x + y or x - y, as the top bit of signs (the two signs' exclusive or) is 0 or 1: y
+// negated by a mask, two's complement's one added as the carry into the lower word;
+// nothing carries out or borrows. True when the upper word of the result is 0. On x86-64
+// the five instructions it is, the test of the upper word the last adc's zero flag.
+SX_ALWAYS_INLINE inline bool plus_or_minus_128(U128* x, U128 y, uint32_t signs)
 {
-    const uint64_t mask = 0 - static_cast<uint64_t>(subtract);
+    const uint64_t mask = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(signs) >> 31));
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    bool upper_zero;
+    __asm__("xorq %[mask], %[ylo]\n\txorq %[mask], %[yhi]\n\tbtl $0, %k[mask]\n\t"
+            "adcq %[ylo], %[xlo]\n\tadcq %[yhi], %[xhi]"
+            : [xhi] "+r"(x->hi), [xlo] "+r"(x->lo), [yhi] "+r"(y.hi), [ylo] "+r"(y.lo), "=@ccz"(upper_zero)
+            : [mask] "r"(mask));
+    return upper_zero;
+#else
+    const uint64_t subtract = mask & 1;
     const uint64_t y_lo = (y.lo ^ mask) + subtract;  // carries only when negating a zero lower word
     const uint64_t y_hi = (y.hi ^ mask) + (y_lo < subtract);
-    U128 r;
-    r.lo = x.lo + y_lo;
-    r.hi = x.hi + y_hi + (r.lo < y_lo);
-    return r;
+    x->lo += y_lo;
+    x->hi += y_hi + (x->lo < y_lo);
+    return x->hi == 0;
+#endif
 }
 
 // a + b rounded to 64 bits, both from rounded_product or fusable. Which operand is the
@@ -160,8 +193,8 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     } else {
         y = U128{0, 1};
     }
-    U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
-    if (SX_UNLIKELY(s.hi == 0)) return false;
+    U128 s = x;
+    if (SX_UNLIKELY(plus_or_minus_128(&s, y, a.sign_exponent ^ b.sign_exponent))) return false;
     int shift = clz64(s.hi);
     uint64_t hi = shift_left_into(s.hi, s.lo, shift);
     uint64_t lo = s.lo << shift;
@@ -181,10 +214,19 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 // binade, 2^127 and up, is the separate operations' case.
 inline bool float_store_bits(Fields v, uint32_t* bits)
 {
-    uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 253)) return false;
-    uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
-    b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
+    const uint32_t w = v.sign_exponent - static_cast<uint32_t>(FLOAT_REBIAS + 1);
+    if (SX_UNLIKELY((w << 1) > 2 * 252)) return false;
+    uint32_t b = (w << 23) + (w & FIELDS_SIGN);
+    const uint32_t kept = static_cast<uint32_t>(v.sig >> 40);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    uint64_t below = v.sig << 24;
+    __asm__("btq $40, %[sig]\n\tadcq %[k], %[below]\n\tadcl %[kept], %[b]"
+            : [below] "+r"(below), [b] "+r"(b)
+            : [sig] "r"(v.sig), [k] "r"(HALF - 1), [kept] "r"(kept)
+            : "cc");
+#else
+    b += kept + ((v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - (kept & 1));
+#endif
     *bits = b;
     return true;
 }
