@@ -83,9 +83,16 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 
 // The full 128-bit product, as mul_64x64. On x86-64 the one mulq written out: GCC passes
 // its 128-bit product through the stack on the way to two words when registers are short.
+// The second operand from a register or memory for GCC, which then reads a twiddle where
+// it lies; from a register for Clang, which given the choice stores the operand to the
+// stack first and reads it back.
 SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && defined(__clang__)
+    U128 r;
+    __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "r"(b) : "cc");
+    return r;
+#elif defined(__x86_64__) && defined(__GNUC__)
     U128 r;
     __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
     return r;
