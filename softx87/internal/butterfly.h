@@ -300,10 +300,12 @@ inline uint32_t outside_shortcut_range(uint32_t field_in_place)
 // difference.
 inline bool exact_difference(float a, float b, Fields* r)
 {
-    uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
-    if (SX_UNLIKELY((bits << 1) == 0)) return false;
-    *r = Fields{(bits << 11) | INTEGER_BIT,
-                fields_word(static_cast<unsigned>(bits >> 63), static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS)};
+    const uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
+    // The top 12 bits shifted down with the sign spread over the rest: the sign lands on
+    // bit 31 and the exponent field on bits 0 .. 10, the word once rebiased.
+    const uint32_t sign_field = static_cast<uint32_t>(static_cast<int64_t>(bits) >> 52) & (FIELDS_SIGN | 0x7FFu);
+    if (SX_UNLIKELY((sign_field & 0x7FFu) == 0)) return false;  // a zero: the only difference with field 0
+    *r = Fields{(bits << 11) | INTEGER_BIT, sign_field + DOUBLE_REBIAS};
     return true;
 }
 
