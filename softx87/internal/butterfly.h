@@ -254,14 +254,14 @@ inline bool float_store_bits(Fields v, uint32_t* bits)
     const uint32_t w = v.sign_exponent - static_cast<uint32_t>(FLOAT_REBIAS + 1);
     if (SX_UNLIKELY((w << 1) > 2 * 252)) return false;
     uint32_t b = (w << 23) + (w & FIELDS_SIGN);
-    const uint32_t kept = static_cast<uint32_t>(v.sig >> 40);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    uint64_t below = v.sig << 24;
-    __asm__("btq $40, %[sig]\n\tadcq %[k], %[below]\n\tadcl %[kept], %[b]"
-            : [below] "+r"(below), [b] "+r"(b)
-            : [sig] "r"(v.sig), [k] "r"(HALF - 1), [kept] "r"(kept)
+    uint64_t below = v.sig << 24, kept = v.sig;
+    __asm__("shrq $40, %[kept]\n\tbtl $0, %k[kept]\n\tadcq %[k], %[below]\n\tadcl %k[kept], %[b]"
+            : [below] "+r"(below), [kept] "+r"(kept), [b] "+r"(b)
+            : [k] "r"(HALF - 1)
             : "cc");
 #else
+    const uint32_t kept = static_cast<uint32_t>(v.sig >> 40);
     b += kept + ((v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - (kept & 1));
 #endif
     *bits = b;
