@@ -189,11 +189,11 @@ SX_ALWAYS_INLINE inline bool plus_or_minus_128(U128* x, U128 y, uint32_t signs)
 //   folded one lie strictly between the same two consecutive even numbers, and so do x
 //   plus or minus either (x is even). x >= 2^126 and y < 2^64 put the result above
 //   2^126 - 2^64 > 2^125: its top bit is at 125 or higher, and the normalisation moves
-//   it 2 places at most. After it both values lie strictly between consecutive
-//   multiples of 8 at most: no multiple of 2^63 (a rounding boundary: the round bit is
-//   bit 63 of the lower word) between them, so they round alike and neither is a tie.
-//   The sticky bit stays at bit 2 of the lower word or lower, 61 places or more below
-//   the round bit.
+//   it s <= 2 places. Both values then lie strictly between the same two consecutive
+//   multiples of 2^(s + 1), at most 8, so no multiple of 2^63 lies between them (the
+//   rounding's boundaries, its round bit being bit 63 of the lower word): they round
+//   alike, and neither is a tie. The sticky bit stays at bit 2 of the lower word or
+//   lower, 61 places or more below the round bit.
 // - d >= 127. The true y is below 2^64 * 2^(63 - 127) = 1: all of small lies below the
 //   lower word, and y is the sticky bit alone, with the same argument. The middle form
 //   would shift small by d - 63 >= 64 here, which C++ leaves undefined.
