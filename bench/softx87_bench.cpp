@@ -1,6 +1,7 @@
 // The software extended type at work: the 1024-point transform pair over it, beside the
 // same kernel over the hardware x87 and over __float128 (libgcc's software binary128),
-// in one run; then the throughput of each operation beside long double and __float128.
+// in one run; then one twiddled butterfly, fused and by the separate operations; then the
+// throughput of each operation beside long double and __float128.
 // The operation benchmarks run one operation over arrays of independent operands near 1,
 // so the figure is throughput, not latency: items/s gives the time per operation.
 //
@@ -50,6 +51,86 @@ BENCHMARK(BM_pair_hardware);
 void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_binary128); }
 BENCHMARK(BM_pair_float128);
 #endif
+
+// One twiddled butterfly, fused and by the separate operations, over the same 1024
+// butterflies: the test signal's points paired as the first stage pairs them, each with
+// the twiddle of its column, started from inexact raised as the kernel's are. Each
+// iteration starts again from the same floats. items/s is butterflies per second; the
+// fused one's share of a pair is in BM_pair_soft above.
+struct ButterflyData {
+    std::vector<float> floats;  // a.re, a.im, b.re, b.im of each butterfly
+    std::vector<SoftX87> ur, ui;
+    std::vector<SxColumnTwiddle> twiddles;
+};
+
+const ButterflyData& butterflies()
+{
+    static ButterflyData d = [] {
+        ButterflyData o;
+        std::vector<ComplexSample> x(2 * N);
+        fill_test_signal(x.data(), 2 * N);
+        SoftX87 wr = sx_from_double(0.99998117528260111), wi = sx_from_double(-0.0061358846491544753);
+        SoftX87 ur = wr, ui = wi;
+        for (int k = 0; k < N; ++k) {
+            o.floats.insert(o.floats.end(), {x[k].re, x[k].im, x[k + N].re, x[k + N].im});
+            o.ur.push_back(ur);
+            o.ui.push_back(ui);
+            SxColumnTwiddle t{};
+            sx_column_twiddle(ur, ui, &t);
+            o.twiddles.push_back(t);
+            const SoftX87 next_r = sx_difference_of_products(ur, wr, ui, wi);
+            ui = sx_sum_of_products(ui, wr, ur, wi);
+            ur = next_r;
+        }
+        return o;
+    }();
+    return d;
+}
+
+void BM_soft_butterfly_fused(benchmark::State& state)
+{
+    const ButterflyData& d = butterflies();
+    std::vector<float> f(d.floats.size());
+    sx_flags |= SX_INEXACT;
+    long refused = 0;
+    for (auto _ : state) {
+        std::memcpy(f.data(), d.floats.data(), f.size() * sizeof f[0]);
+        for (int k = 0; k < N; ++k) {
+            float* v = &f[4 * static_cast<size_t>(k)];
+            refused += !sx_twiddled_butterfly(&v[0], &v[1], &v[2], &v[3], &d.twiddles[k]);
+        }
+        benchmark::DoNotOptimize(f.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+    state.counters["refused"] = static_cast<double>(refused) / static_cast<double>(state.iterations());
+}
+
+void BM_soft_butterfly_separate(benchmark::State& state)
+{
+    const ButterflyData& d = butterflies();
+    std::vector<float> f(d.floats.size());
+    sx_flags |= SX_INEXACT;
+    for (auto _ : state) {
+        std::memcpy(f.data(), d.floats.data(), f.size() * sizeof f[0]);
+        for (int k = 0; k < N; ++k) {
+            float* v = &f[4 * static_cast<size_t>(k)];
+            const SoftX87 tr = sx_wide_difference(v[0], v[2]);
+            const SoftX87 ti = sx_wide_difference(v[1], v[3]);
+            const SoftX87 ur = d.ur[k], ui = d.ui[k];
+            v[0] = sx_float_sum(v[0], v[2]);
+            v[1] = sx_float_sum(v[1], v[3]);
+            v[2] = sx_to_float(sx_sum_of_products(ti, ui, ur, tr));
+            v[3] = sx_to_float(sx_difference_of_products(ti, ur, tr, ui));
+        }
+        benchmark::DoNotOptimize(f.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+BENCHMARK(BM_soft_butterfly_fused);
+BENCHMARK(BM_soft_butterfly_separate);
 
 struct Operands {
     std::vector<SoftX87> a, b;

@@ -108,7 +108,7 @@ bool sx_twiddled_butterfly_pair(float* are, float* aim, float* bre, float* bim, 
                                 float* dim, const SxColumnTwiddle* t);
 bool sx_twiddled_butterfly_two_columns(float* are, float* aim, float* bre, float* bim, float* cre, float* cim,
                                        float* dre, float* dim, const SxColumnTwiddle* t, const SxColumnTwiddle* v);
-bool sx_column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle* w);
+bool sx_column_twiddle_step(SxColumnTwiddle* t, const SxColumnTwiddle* w);
 void sx_column_twiddle_values(const SxColumnTwiddle* t, SoftX87* ur, SoftX87* ui);
 bool sx_untwiddled_butterfly(float* are, float* aim, float* bre, float* bim);
 bool sx_twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi);

@@ -140,6 +140,68 @@ void float_pair(Generator& g, float* a, float* b)
     if (g.below(2)) std::swap(*a, *b);
 }
 
+// Fixed cases, each of a fault the sweeps meet only by chance: a butterfly with its
+// floats and twiddle, what the separate operations give for b.re and raise, and whether
+// the fused butterfly must take it or leave it to them. Taken, it must give their bits.
+enum FusedVerdict { TAKES, REFUSES };
+
+struct FixedButterfly {
+    const char* name;
+    uint32_t a_re, a_im, b_re, b_im;  // the floats' bits
+    SoftX87 ur, ui;
+    uint32_t re_b;  // b.re by the separate operations
+    unsigned flags;
+    FusedVerdict verdict;
+};
+
+void PrintTo(const FixedButterfly& c, std::ostream* out) { *out << c.name; }
+
+constexpr uint32_t ONE = 0x3F800000u;
+
+const FixedButterfly FIXED_BUTTERFLIES[] = {
+    // tr = ti = 1: b.re = ui + ur = 1 + 2^-24 + 2^-64 + 2^-127, the smaller 64 places
+    // down. Its lowest bit, 2^-127, is below the lower word and survives only as the
+    // sticky bit: with it the sum rounds up to 1 + 2^-24 + 2^-63, above float's tie;
+    // without, 2^-64 is a tie, to even 1 + 2^-24, a float tie that goes to 1.0.
+    {"far_sticky", 0x40000000u, 0x40000000u, ONE, ONE, X(0x3FFF, 0x8000008000000000u), X(0x3FBF, 0x8000000000000001u),
+     0x3F800001u, SX_INEXACT, TAKES},
+    // tr = (2 - 2^-23) * 2^127 and ur = 1 + 2^-24: b.re = (2 - 2^-47) * 2^127 and a bit,
+    // in float's top binade, where the store rounds it up past FLT_MAX: overflow, and
+    // infinity written. Only the separate operations raise it.
+    {"store_top_binade", 0x7EFFFFFFu, ONE, 0xFEFFFFFFu, 0x3F000000u, X(0x3FFF, 0x8000008000000000u),
+     X(0x3F9B, 0x8000000000000000u), 0x7F800000u, SX_INEXACT | SX_OVERFLOW, REFUSES},
+    // a.re and b.re 30 binades apart: tr = 1 + 2^-30 + 2^-53 needs 54 bits, and a double
+    // rounds it to 1 + 2^-30. b.re = ti + tr = 1 + 2^-24 + 2^-53, 2^-53 above a float tie:
+    // 1 + 2^-23 exactly, 1.0 from the double's difference.
+    {"gap_of_30", ONE, 0x33800000u, 0xB0800001u, 0x30800000u, X(0x3FFF, 0x8000000000000000u),
+     X(0x3FFF, 0x8000000000000000u), 0x3F800001u, SX_INEXACT, REFUSES},
+};
+
+class FusedButterflyFixed : public testing::TestWithParam<FixedButterfly> {};
+
+TEST_P(FusedButterflyFixed, GivesTheSeparateOperationsBits)
+{
+    const FixedButterfly& c = GetParam();
+    const Butterfly in = {bits_float(c.a_re), bits_float(c.a_im), bits_float(c.b_re), bits_float(c.b_im)};
+    sx_flags = SX_INEXACT;
+    const Butterfly want = separate_butterfly(in, c.ur, c.ui);
+    EXPECT_EQ(c.re_b, float_bits(want.re_b)) << "separate b.re";
+    EXPECT_EQ(c.flags, sx_flags) << "separate flags";
+
+    sx_flags = SX_INEXACT;
+    SxColumnTwiddle t;
+    ASSERT_TRUE(sx_column_twiddle(c.ur, c.ui, &t));
+    Butterfly got = in;
+    const bool done = sx_twiddled_butterfly(&got.re_a, &got.im_a, &got.re_b, &got.im_b, &t);
+    EXPECT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
+    EXPECT_EQ(c.verdict == TAKES, done);
+    EXPECT_TRUE(same_bits(got, done ? want : in)) << "fused " << show(got) << ", separate " << show(want);
+    sx_flags = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FusedButterflyFixed, testing::ValuesIn(FIXED_BUTTERFLIES),
+                         [](const testing::TestParamInfo<FixedButterfly>& info) { return info.param.name; });
+
 TEST(FusedButterflySweep, MatchesTheSeparateOperations)
 {
     Generator g(run_seed("FusedButterflySweep"));

@@ -99,9 +99,9 @@ SX_ALWAYS_INLINE inline bool sx_twiddled_butterfly_two_columns(float* are, float
 {
     return sx_detail::twiddled_butterfly_pair(are, aim, bre, bim, cre, cim, dre, dim, *t, *v);
 }
-SX_ALWAYS_INLINE inline bool sx_column_twiddle_step(SxColumnTwiddle* u, const SxColumnTwiddle* w)
+SX_ALWAYS_INLINE inline bool sx_column_twiddle_step(SxColumnTwiddle* t, const SxColumnTwiddle* w)
 {
-    return sx_detail::column_twiddle_step(u, *w);
+    return sx_detail::column_twiddle_step(t, *w);
 }
 inline void sx_column_twiddle_values(const SxColumnTwiddle* t, SoftX87* ur, SoftX87* ui)
 {

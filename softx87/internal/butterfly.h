@@ -10,8 +10,9 @@
 // - by the caller, that inexact is already raised: then the only flag these operations
 //   can raise on their way changes nothing, and none is raised at all.
 // Every other case (a zero difference, sums that cancel the upper word, a result outside
-// float's normal range) is refused before anything is written, and the caller runs the
-// separate operations instead, which raise and fault exactly as written out.
+// float's normal range or in its top binade) is refused before anything is written, and
+// the caller runs the separate operations instead, which raise and fault exactly as
+// written out. Each step says beside it, with its numbers, why it gives their bits.
 #pragma once
 
 #include <cfloat>
@@ -59,10 +60,18 @@ inline Fields fields_of(SoftX87 a) { return Fields{a.significand, fields_word(si
 
 // hi:lo rounded to nearest even at the bottom of hi, through the carry: adding
 // HALF - 1 + (hi & 1) to lo carries out exactly when lo > HALF - (hi & 1), round_up's
-// condition. True when hi itself carries out (all ones rounding up), which leaves it 0.
+// condition (above half, or half with hi odd). True when hi itself carries out (all ones
+// rounding up), which leaves it 0. On x86-64 written out: bt puts hi's lowest bit in the
+// carry, one adc adds it and the constant to lo, the next lo's carry to hi.
 SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 {
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    bool carry;
+    __asm__("btl $0, %k[hi]\n\tadcq %[k], %[lo]\n\tadcq $0, %[hi]"
+            : [hi] "+r"(*hi), [lo] "+r"(lo), "=@ccc"(carry)
+            : [k] "r"(HALF - 1));
+    return carry;
+#elif defined(__GNUC__) || defined(__clang__)
     uint64_t ignored;
     uint64_t up = __builtin_add_overflow(lo, (HALF - 1) + (*hi & 1), &ignored);
     return __builtin_add_overflow(*hi, up, hi);
@@ -74,9 +83,16 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 
 // The full 128-bit product, as mul_64x64. On x86-64 the one mulq written out: GCC passes
 // its 128-bit product through the stack on the way to two words when registers are short.
+// The second operand from a register or memory for GCC, which then reads a twiddle where
+// it lies; from a register for Clang, which given the choice stores the operand to the
+// stack first and reads it back.
 SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && defined(__clang__)
+    U128 r;
+    __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "r"(b) : "cc");
+    return r;
+#elif defined(__x86_64__) && defined(__GNUC__)
     U128 r;
     __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
     return r;
@@ -85,19 +101,34 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 #endif
 }
 
-// The product of two fusable values rounded to 64 bits. The exact product is in
-// [2^126, 2^128); below 2^127 it moves up one place, by a fixed shift where it must
-// (about 40 % of the kernel's products). The compilers make that a branch; against
-// the shift by the bit it took fewer instructions (3.83 M instead of 3.93 M per pair)
-// and less time, GCC and Clang, mispredictions included. A carry out of the rounding
-// (all ones rounding up) is rare.
+// hi:lo shifted left one place. On x86-64 an add and an adc, which the compilers do not
+// find themselves.
+SX_ALWAYS_INLINE inline void shift_left_one(uint64_t* hi, uint64_t* lo)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __asm__("addq %[lo], %[lo]\n\tadcq %[hi], %[hi]" : [hi] "+r"(*hi), [lo] "+r"(*lo) : : "cc");
+#else
+    *hi = (*hi << 1) | (*lo >> 63);
+    *lo <<= 1;
+#endif
+}
+
+// The product of two fusable values rounded to 64 bits. Both significands are in
+// [2^63, 2^64), so the exact product, in two words, is in [2^126, 2^128): at or above
+// 2^127 its top bit is the integer bit already, the exponent the sum of the two less the
+// bias, plus one; below, it moves up one place, the lower word's top bit following, and
+// the exponent is one less. Nothing is lost before the one rounding. The shift is a
+// branch, not a shift by the top bit: it measured faster, mispredictions included. A
+// carry out of the rounding (all ones rounding up) leaves 1.0 one binade up.
 SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 {
     U128 p = product_words(a.sig, b.sig);
-    const bool low = static_cast<int64_t>(p.hi) >= 0;
-    uint64_t hi = low ? (p.hi << 1) | (p.lo >> 63) : p.hi;
-    uint64_t lo = low ? p.lo << 1 : p.lo;
-    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1) - static_cast<uint32_t>(low);
+    uint64_t hi = p.hi, lo = p.lo;
+    uint32_t sign_exponent = a.sign_exponent + b.sign_exponent - (BIAS - 1);
+    if (SX_UNLIKELY(static_cast<int64_t>(hi) >= 0)) {
+        shift_left_one(&hi, &lo);
+        --sign_exponent;
+    }
     if (SX_UNLIKELY(round_through_carry(&hi, lo))) {
         hi = INTEGER_BIT;
         ++sign_exponent;
@@ -105,8 +136,8 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
     return Fields{hi, sign_exponent};
 }
 
-// The upper word of hi:lo shifted left by shift, 0 .. 63. On x86-64 the one shld it is:
-// the compilers build it from two shifts, a subtraction and an or.
+// The upper word of hi:lo shifted left by shift, 0 .. 63. On x86-64 one shld, which the
+// compilers build from two shifts, a subtraction and an or.
 SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int shift)
 {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -117,28 +148,62 @@ SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int s
 #endif
 }
 
-// x + y (subtract 0) or x - y (subtract 1), y negated by a mask; nothing carries out
-// or borrows. Words only: GCC builds a 128-bit mask through the stack.
-SX_ALWAYS_INLINE inline U128 plus_or_minus_128(U128 x, U128 y, uint32_t subtract)
+// x + y or x - y, as the top bit of signs (the two signs' exclusive or) is 0 or 1: y
+// negated by a mask, two's complement's one added as the carry into the lower word. The
+// caller knows that nothing carries out or borrows. True when the upper word of the
+// result is 0; on x86-64 that is the last adc's zero flag.
+SX_ALWAYS_INLINE inline bool plus_or_minus_128(U128* x, U128 y, uint32_t signs)
 {
-    const uint64_t mask = 0 - static_cast<uint64_t>(subtract);
+    const uint64_t mask = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(signs) >> 31));
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+    bool upper_zero;
+    __asm__("xorq %[mask], %[ylo]\n\txorq %[mask], %[yhi]\n\tbtl $0, %k[mask]\n\t"
+            "adcq %[ylo], %[xlo]\n\tadcq %[yhi], %[xhi]"
+            : [xhi] "+r"(x->hi), [xlo] "+r"(x->lo), [yhi] "+r"(y.hi), [ylo] "+r"(y.lo), "=@ccz"(upper_zero)
+            : [mask] "r"(mask));
+    return upper_zero;
+#else
+    const uint64_t subtract = mask & 1;
     const uint64_t y_lo = (y.lo ^ mask) + subtract;  // carries only when negating a zero lower word
     const uint64_t y_hi = (y.hi ^ mask) + (y_lo < subtract);
-    U128 r;
-    r.lo = x.lo + y_lo;
-    r.hi = x.hi + y_hi + (r.lo < y_lo);
-    return r;
+    x->lo += y_lo;
+    x->hi += y_hi + (x->lo < y_lo);
+    return x->hi == 0;
+#endif
 }
 
-// a + b rounded to 64 bits, both from rounded_product or fusable. Which operand is the
-// larger is a plain choice, which the compilers make a branch; on the kernel's data it
-// goes either way about equally often overall, yet against the select by masks it took
-// fewer instructions (4.04 M -> 3.93 M per pair, GCC) and less time with GCC, the same
-// with Clang. Sum or difference is made with a mask, the magnitudes halved into two
-// words so that a sum cannot carry out. The smaller operand 63 or more places down (the twiddle recurrence's residue of
-// cos(pi/2) against a whole product) is shifted with a sticky bit here too. False, and
-// nothing computed, when the difference cancels the whole upper word (an exact zero
-// included): the long form's case.
+// a + b rounded to 64 bits, both from rounded_product or fusable, so with exponents in
+// the range FUSED_LOW_EXPONENT above allows for. False, and nothing computed, when the
+// result's upper word cancels (an exact zero included): the long form's case. Why each
+// step is exact:
+// - Order. big is the operand of the larger magnitude (exponents, then significands),
+//   small the other, d = e_big - e_small >= 0: big - small is never negative, so the
+//   result has big's sign and needs no negation. Equal magnitudes of unlike signs give
+//   0, refused. The choice is a plain one, which the compilers make a branch: it
+//   measured faster than a select by masks.
+// - Scale. x = big * 2^63 (big halved into two words) and y = small * 2^(63 - d), both
+//   below 2^127: a sum of the two is below 2^128 and cannot carry out.
+// - d < 63. y is exact: small >> (d + 1) above, small << (63 - d) below, no bit lost.
+// - 63 <= d < 127. y < 2^64, in the lower word; the d - 63 bits of small below it are
+//   folded into its lowest bit, the sticky bit. Where any was lost, the true y and the
+//   folded one lie strictly between the same two consecutive even numbers, and so do x
+//   plus or minus either (x is even). x >= 2^126 and y < 2^64 put the result above
+//   2^126 - 2^64 > 2^125: its top bit is at 125 or higher, and the normalisation moves
+//   it s <= 2 places. Both values then lie strictly between the same two consecutive
+//   multiples of 2^(s + 1), at most 8, so no multiple of 2^63 lies between them (the
+//   rounding's boundaries, its round bit being bit 63 of the lower word): they round
+//   alike, and neither is a tie. The sticky bit stays at bit 2 of the lower word or
+//   lower, 61 places or more below the round bit.
+// - d >= 127. The true y is below 2^64 * 2^(63 - 127) = 1: all of small lies below the
+//   lower word, and y is the sticky bit alone, with the same argument. The middle form
+//   would shift small by d - 63 >= 64 here, which C++ leaves undefined.
+// - Normalisation. The upper word is nonzero (or refused), so its leading zeros, 0 to
+//   63, bring the top bit to bit 63 with the lower word's bits following, exactly; a sum
+//   of like signs moves 0 or 1 places (it is at least x >= 2^126). hi:lo is the value in
+//   units of 2^(e_big - BIAS - 126); shifted by s, hi alone is in units of
+//   2^(e_big + 1 - s - BIAS - 63): the exponent e_big + 1 - s.
+// - Rounding. round_through_carry, once, at the bottom of hi; a carry out leaves 1.0
+//   one binade up.
 SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
 {
     int32_t exp_gap = exponent_of(a) - exponent_of(b);
@@ -148,9 +213,6 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     const uint32_t big_sign_exponent = swap ? b.sign_exponent : a.sign_exponent;
     const uint32_t d = static_cast<uint32_t>(swap ? -exp_gap : exp_gap);
 
-    // big/2 and small * 2^-(d+1) in two words; from d = 63 on, small's bits below the
-    // lower word are folded into its lowest bit, which still lies far below the rounding
-    // place (the normalisation below moves by 1 at most then).
     U128 x = U128{big >> 1, big << 63};
     U128 y;
     if (SX_LIKELY(d < 63)) {
@@ -160,8 +222,8 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     } else {
         y = U128{0, 1};
     }
-    U128 s = plus_or_minus_128(x, y, (a.sign_exponent ^ b.sign_exponent) >> 31);
-    if (SX_UNLIKELY(s.hi == 0)) return false;
+    U128 s = x;
+    if (SX_UNLIKELY(plus_or_minus_128(&s, y, a.sign_exponent ^ b.sign_exponent))) return false;
     int shift = clz64(s.hi);
     uint64_t hi = shift_left_into(s.hi, s.lo, shift);
     uint64_t lo = s.lo << shift;
@@ -174,23 +236,43 @@ SX_ALWAYS_INLINE inline bool rounded_sum(Fields a, Fields b, Fields* r)
     return true;
 }
 
-// The float store of a rounded value (fstp m32): false outside float's normal range,
-// where the store would be tiny, and in its top binade, where it might overflow: below
-// it the rounding increment carries into the exponent field by itself (as in
-// to_float_bits) and never reaches infinity, so nothing is tested after it. The top
-// binade, 2^127 and up, is the separate operations' case.
+// The float store of a rounded value (fstp m32) where its float exponent field
+// f = e - FLOAT_REBIAS is 1 .. 253: float's normal range below its top binade, below
+// 2^127. w = sign | (f - 1): with its sign shifted out, the range is one unsigned
+// comparison. The 24 bits kept are sig's top (sig >> 40, the integer bit among them),
+// rounded to nearest even on the 40 below. (f - 1) << 23 plus the kept bits, whose
+// integer bit adds the one, is the field f over the fraction, and a rounding increment
+// that carries out of the 24 bits (all ones rounding up) carries into the field, as it
+// should: at most to f = 254, finite. So nothing is tested after it. False elsewhere:
+// below, the store is tiny (denormal, underflow: the long form's flags); in the top
+// binade, 2^127 and up, it may round past FLT_MAX to infinity and overflow. Both are
+// the separate operations' cases. On x86-64 through the carry: the 40 bits below moved
+// to the top of a word, plus HALF - 1 plus the kept bits' lowest (bt), carry out exactly
+// when they are above half, or half with the kept bits odd; adc adds that carry.
 inline bool float_store_bits(Fields v, uint32_t* bits)
 {
-    uint32_t f = static_cast<uint32_t>(exponent_of(v) - FLOAT_REBIAS);
-    if (SX_UNLIKELY(f - 1 >= 253)) return false;
-    uint32_t b = (v.sign_exponent & FIELDS_SIGN) + ((f - 1) << 23) + static_cast<uint32_t>(v.sig >> 40);
-    b += (v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - ((v.sig >> 40) & 1);
+    const uint32_t w = v.sign_exponent - static_cast<uint32_t>(FLOAT_REBIAS + 1);
+    if (SX_UNLIKELY((w << 1) > 2 * 252)) return false;
+    uint32_t b = (w << 23) + (w & FIELDS_SIGN);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    uint64_t below = v.sig << 24, kept = v.sig;
+    __asm__("shrq $40, %[kept]\n\tbtl $0, %k[kept]\n\tadcq %[k], %[below]\n\tadcl %k[kept], %[b]"
+            : [below] "+r"(below), [kept] "+r"(kept), [b] "+r"(b)
+            : [k] "r"(HALF - 1)
+            : "cc");
+#else
+    const uint32_t kept = static_cast<uint32_t>(v.sig >> 40);
+    b += kept + ((v.sig & 0xFFFFFFFFFFu) > 0x8000000000u - (kept & 1));
+#endif
     *bits = b;
     return true;
 }
 
 // The host's float sum, rounded to float: see host_float_sum for why it is the long
-// form's value on the shortcuts' range.
+// form's value on the shortcuts' range. That takes the host's float arithmetic to round
+// to nearest even: its default, and the mode the program's floating-point set-up selects
+// (fesetround(FE_TONEAREST) where the host has one); nothing changes it after. The
+// double difference in exact_difference is exact, and so the same in any mode.
 inline float host_float_add(float a, float b)
 {
 #if FLT_EVAL_METHOD != 0
@@ -209,14 +291,21 @@ inline uint32_t outside_shortcut_range(uint32_t field_in_place)
 }
 
 // The difference of two floats of the shortcuts' range whose exponent fields are at most
-// 28 apart: exact in a double (24 + 28 + 1 <= 53 bits), so its fields are the extended
-// difference's. False for a zero difference.
+// 28 apart: exact in a double, so its fields are the extended difference's. In units of
+// the smaller operand's last place, g binades apart, the difference is at most
+// (2^24 - 1) * (2^g + 1), below 2^53 up to g = 29; at 30 it can need 54 bits, and the
+// double would round it. It is a multiple of 2^-126, the last place of field 24, so a
+// nonzero one is far inside a double's normal range: the double is normal, and its
+// significand with the integer bit put back is the extended one. False for a zero
+// difference.
 inline bool exact_difference(float a, float b, Fields* r)
 {
-    uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
-    if (SX_UNLIKELY((bits << 1) == 0)) return false;
-    *r = Fields{(bits << 11) | INTEGER_BIT,
-                fields_word(static_cast<unsigned>(bits >> 63), static_cast<int32_t>((bits >> 52) & 0x7FF) + DOUBLE_REBIAS)};
+    const uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
+    // The top 12 bits shifted down with the sign spread over the rest: the sign lands on
+    // bit 31 and the exponent field on bits 0 .. 10, the word once rebiased.
+    const uint32_t sign_field = static_cast<uint32_t>(static_cast<int64_t>(bits) >> 52) & (FIELDS_SIGN | 0x7FFu);
+    if (SX_UNLIKELY((sign_field & 0x7FFu) == 0)) return false;  // a zero: the only difference with field 0
+    *r = Fields{(bits << 11) | INTEGER_BIT, sign_field + DOUBLE_REBIAS};
     return true;
 }
 
