@@ -93,8 +93,12 @@ endif()
 # cases the fused forms do not take. Not where size comes before speed (DOS): there the
 # software instance has no float unit for the fused butterfly's float steps to run on (each
 # would become a library call), and its one 64 KB code segment is better spent elsewhere;
-# it keeps the separate operations.
-if(DRAVOLIN_SIZE_BEFORE_SPEED)
+# it keeps the separate operations. DRAVOLIN_SOFTX87_SEPARATE keeps them everywhere: the
+# build that tells a difference of the fused forms from one of the separate operations
+# (docs/developing.md).
+option(DRAVOLIN_SOFTX87_SEPARATE
+       "The software x87's kernel by its separate operations alone, its butterflies never fused" OFF)
+if(DRAVOLIN_SIZE_BEFORE_SPEED OR DRAVOLIN_SOFTX87_SEPARATE)
   set(DRAVOLIN_SOFTX87_FUSED 0)
 else()
   set(DRAVOLIN_SOFTX87_FUSED 1)
