@@ -104,6 +104,15 @@ else()
   set(DRAVOLIN_SOFTX87_FUSED 1)
 endif()
 
+# The software x87 without the x86-64 assembly and with the product from 32-bit halves:
+# the native build of what the WebAssembly build computes (bench/compare_builds.py).
+option(DRAVOLIN_SOFTX87_PORTABLE "The software x87 in portable C++ alone, its products from 32-bit halves" OFF)
+if(DRAVOLIN_SOFTX87_PORTABLE)
+  set(DRAVOLIN_SOFTX87_PORTABLE 1)
+else()
+  set(DRAVOLIN_SOFTX87_PORTABLE 0)
+endif()
+
 message(STATUS "dravolin: x87 on the target: ${DRAVOLIN_TARGET_HAS_X87}; computes on it: "
                "${DRAVOLIN_COMPUTES_ON_X87}; SSE2 kernel instance: ${DRAVOLIN_KERNEL_SSE2_CLONE}; "
                "fused software butterfly: ${DRAVOLIN_SOFTX87_FUSED}")

@@ -76,7 +76,7 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 // its 128-bit product through the stack on the way to two words when registers are short.
 SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     U128 r;
     __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
     return r;
@@ -109,7 +109,7 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 // the compilers build it from two shifts, a subtraction and an or.
 SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int shift)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(shift) : "cc");
     return hi;
 #else
