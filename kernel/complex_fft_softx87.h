@@ -60,10 +60,10 @@ inline void twiddled_columns(SoftX87Separate, ComplexSample* x, unsigned count, 
 }
 
 // The fused loops' precondition, tested before each butterfly of column k = 0 and once
-// for the other columns of a stage: inexact already raised. It is sticky, so a stage that starts with
-// it raised keeps it, and the one flag the fused forms' operations raise on what they
-// take then changes nothing. Without it the separate operations run, which raise it
-// where the values call for it.
+// for the other columns of a stage: inexact already raised. It is sticky, so a stage
+// that starts with it raised keeps it, and the one flag the fused forms' operations
+// raise on what they take then changes nothing. Without it the separate operations run,
+// which raise it where the values call for it.
 
 // Column k = 0, each butterfly's floats tested once for its four operations.
 template <bool COUNTED>
