@@ -90,11 +90,24 @@ endif()
 # cases the fused forms do not take. Not where size comes before speed (DOS): there the
 # software instance has no float unit for the fused butterfly's float steps to run on (each
 # would become a library call), and its one 64 KB code segment is better spent elsewhere;
-# it keeps the separate operations.
-if(DRAVOLIN_SIZE_BEFORE_SPEED)
+# it keeps the separate operations. DRAVOLIN_SOFTX87_SEPARATE keeps them everywhere: the
+# build that tells a difference of the fused forms from one of the separate operations
+# (docs/developing.md).
+option(DRAVOLIN_SOFTX87_SEPARATE
+       "The software x87's kernel by its separate operations alone, its butterflies never fused" OFF)
+if(DRAVOLIN_SIZE_BEFORE_SPEED OR DRAVOLIN_SOFTX87_SEPARATE)
   set(DRAVOLIN_SOFTX87_FUSED 0)
 else()
   set(DRAVOLIN_SOFTX87_FUSED 1)
+endif()
+
+# The software x87 without the x86-64 assembly and with the product from 32-bit halves:
+# the native build of what the WebAssembly build computes (bench/compare_builds.py).
+option(DRAVOLIN_SOFTX87_PORTABLE "The software x87 in portable C++ alone, its products from 32-bit halves" OFF)
+if(DRAVOLIN_SOFTX87_PORTABLE)
+  set(DRAVOLIN_SOFTX87_PORTABLE 1)
+else()
+  set(DRAVOLIN_SOFTX87_PORTABLE 0)
 endif()
 
 message(STATUS "dravolin: x87 on the target: ${DRAVOLIN_TARGET_HAS_X87}; computes on it: "

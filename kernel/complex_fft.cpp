@@ -5,7 +5,7 @@
 
 #include "config/arithmetic.h"
 #include "extended/extended.h"
-#include "complex_fft_generic.h"
+#include "complex_fft_softx87.h"
 #include "kernel/complex_fft_sse2.h"
 
 #if DRAVOLIN_KERNEL_SSE2_CLONE
@@ -13,7 +13,7 @@
 // processor has no SSE2.
 int16_t complex_fft_without_sse2(ComplexSample* samples, int16_t n, int16_t direction)
 {
-    return complex_fft_over<Extended>(samples, n, direction);
+    return complex_fft_over<Extended, complex_fft_detail::KernelLoops<Extended>>(samples, n, direction);
 }
 
 // __builtin_cpu_supports reads what the compiler's runtime found out about the processor
@@ -26,6 +26,6 @@ int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
 #else
 int16_t complex_fft(ComplexSample* samples, int16_t n, int16_t direction)
 {
-    return complex_fft_over<Extended>(samples, n, direction);
+    return complex_fft_over<Extended, complex_fft_detail::KernelLoops<Extended>>(samples, n, direction);
 }
 #endif

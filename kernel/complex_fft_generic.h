@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "kernel/complex_fft.h"
 #include "extended/extended.h"
@@ -61,18 +60,6 @@ inline void untwiddled_butterfly(ComplexSample* a, ComplexSample* b)
     b->im = ext_float_difference<T>(aim, bim);
 }
 
-// The same, fused where the build fuses the software x87's butterflies: each float
-// tested once for the four operations, inexact known to be raised (sticky) rather than
-// tested in each.
-template <class T, bool FUSED>
-inline void untwiddled_column_butterfly(ComplexSample* a, ComplexSample* b)
-{
-    if constexpr (FUSED) {
-        if (SX_LIKELY(sx_inexact_raised()) && sx_untwiddled_butterfly(&a->re, &a->im, &b->re, &b->im)) return;
-    }
-    untwiddled_butterfly<T>(a, b);
-}
-
 // p itself, through a pointer the compiler cannot prove equal to p: no instruction, but
 // loads through it are never merged with loads through p. In the twiddled butterfly each
 // float is read twice, by the extended difference and by the float sum. Merged into one
@@ -106,141 +93,41 @@ SX_ALWAYS_INLINE inline void twiddled_butterfly(ComplexSample* a, ComplexSample*
     b->im = ext_to_float(ext_difference_of_products(ti, ur, tr, ui));
 }
 
-// A butterfly fused, or where the fused form refuses it, by the separate operations over
-// the twiddle's values packed again.
-SX_NOINLINE inline void separate_butterfly(ComplexSample* a, ComplexSample* b, const SxColumnTwiddle& t)
-{
-    SoftX87 ur, ui;
-    sx_column_twiddle_values(&t, &ur, &ui);
-    twiddled_butterfly<SoftX87>(a, b, ur, ui);
-}
-
-inline void fused_or_separate_butterfly(ComplexSample* a, ComplexSample* b, const SxColumnTwiddle& t)
-{
-    if (SX_UNLIKELY(!sx_twiddled_butterfly(&a->re, &a->im, &b->re, &b->im, &t))) separate_butterfly(a, b, t);
-}
-
-// Two butterflies at once, (a, b) with twiddle t and (c, d) with v, each by itself where
-// the pair is refused, in the order written.
-SX_ALWAYS_INLINE inline void fused_butterfly_pair(ComplexSample* a, ComplexSample* b, ComplexSample* c,
-                                                  ComplexSample* d, const SxColumnTwiddle& t,
-                                                  const SxColumnTwiddle& v)
-{
-    if (SX_UNLIKELY(!sx_twiddled_butterfly_two_columns(&a->re, &a->im, &b->re, &b->im, &c->re, &c->im, &d->re,
-                                                       &d->im, &t, &v))) {
-        fused_or_separate_butterfly(a, b, t);
-        fused_or_separate_butterfly(c, d, v);
-    }
-}
-
-// One column of fused butterflies with its twiddle taken apart, two at a time where the
-// column has them: each is a long chain of dependent steps, and two let the processor
-// overlap them.
-SX_ALWAYS_INLINE inline void fused_column(ComplexSample* x, unsigned k, unsigned count, unsigned le, unsigned le2,
-                                          const SxColumnTwiddle& t)
-{
-    unsigned i = k;
-    for (; i + le < count; i += 2 * le) fused_butterfly_pair(&x[i], &x[i + le2], &x[i + le], &x[i + le + le2], t, t);
-    if (i < count) fused_or_separate_butterfly(&x[i], &x[i + le2], t);
-}
-
 // The running twiddle advanced by one complex multiplication, both parts from the old
-// values; its rounding accumulates in extended precision. Fused as the butterflies are,
-// where they are.
-template <class T, bool FUSED>
+// values; its rounding accumulates in extended precision.
+template <class T>
 SX_ALWAYS_INLINE inline void advance_twiddle(T* ur, T* ui, T wr, T wi)
 {
-    if constexpr (FUSED) {
-        if (sx_inexact_raised() && sx_twiddle_step(ur, ui, wr, wi)) return;
-    }
     const T next_ur = ext_difference_of_products(*ur, wr, *ui, wi);
     const T next_ui = ext_sum_of_products(*ui, wr, *ur, wi);
     *ur = next_ur;
     *ui = next_ui;
 }
 
-// One column of twiddled butterflies of the software type by the separate operations,
-// as a function of its own. As part of the one large function the transform is
-// otherwise, the column's integer work ran slower under node: V8 compiled it worse
-// there. The twiddle comes by pointer: as values, WebAssembly's C ABI would pass it
-// through memory anyway. The x87 type keeps its columns inline, where its values stay in
-// registers.
-SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
-                                              unsigned le2, const SoftX87* u)
+// How complex_fft_over runs a stage's columns: the loops below, as written out, over T.
+// The software x87 has loops of its own (complex_fft_softx87.h), each with its tag; the
+// call finds a tag's loops by its type.
+template <class T>
+struct WrittenOut {};
+
+// Column k = 0 of a stage, where the twiddle is 1: nothing is multiplied.
+template <class T>
+inline void untwiddled_column(WrittenOut<T>, ComplexSample* x, unsigned count, unsigned le, unsigned le2)
 {
-    const SoftX87 ur = u[0];
-    const SoftX87 ui = u[1];
-    for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
+    for (unsigned i = 0; i < count; i += le) untwiddled_butterfly<T>(&x[i], &x[i + le2]);
 }
 
-// The columns k = 1 .. le2-1 of a stage over the software type, with the stage twiddle
-// w = (wr, wi); a function of its own, for node's sake as above.
-//
-// Fused (FUSED), each butterfly is one operation over values taken apart, with what the
-// separate operations test in each step proven once: inexact raised once for the stage
-// (it is sticky: a stage that starts with it raised keeps it), the running twiddle once
-// per column, as it comes out of the recurrence, which runs on it taken apart from one
-// column to the next; the floats once per butterfly inside it. Where each column has one
-// butterfly (the first stage), two columns are done at a time, the next column's twiddle
-// computed first: it depends on the twiddles alone. A butterfly outside what the fused
-// form takes is refused untouched and runs the separate operations, the reference,
-// instead; a twiddle it does not take sends its column to them, and the columns after it
-// come back to the fused form from the next twiddle it takes (in the stages le = 8 .. 32
-// the step to the column of (0, 1) cancels, and half the stage ran separately before).
-template <bool FUSED>
-SX_NOINLINE inline void twiddled_columns(ComplexSample* x, unsigned count, unsigned le, unsigned le2,
-                                         const SoftX87* w)
+// Columns k = 1 .. le2-1 of a stage with the stage twiddle w = (wr, wi), in increasing
+// order, the running twiddle advanced after each.
+template <class T>
+inline void twiddled_columns(WrittenOut<T>, ComplexSample* x, unsigned count, unsigned le, unsigned le2, T wr,
+                             T wi)
 {
-    const SoftX87 wr = w[0];
-    const SoftX87 wi = w[1];
-    SoftX87 ur = wr;
-    SoftX87 ui = wi;
-    unsigned k = 1;
-    SxColumnTwiddle tw;
-    if (FUSED && sx_inexact_raised() && sx_column_twiddle(wr, wi, &tw)) {
-        SxColumnTwiddle tu = tw;  // the twiddle of column k
-        bool taken = true;
-        if (le == count) {
-            for (; k + 1 < le2; k += 2) {
-                SxColumnTwiddle tv = tu;
-                if (SX_UNLIKELY(!sx_column_twiddle_step(&tv, &tw))) break;
-                fused_butterfly_pair(&x[k], &x[k + le2], &x[k + 1], &x[k + 1 + le2], tu, tv);
-                tu = tv;
-                if (SX_UNLIKELY(!sx_column_twiddle_step(&tu, &tw))) {
-                    taken = false;
-                    k += 2;
-                    break;
-                }
-            }
-        }
-        if (taken) {
-            while (k < le2) {
-                fused_column(x, k, count, le, le2, tu);
-                ++k;
-                if (SX_LIKELY(sx_column_twiddle_step(&tu, &tw))) continue;
-                // The step the fused one refused (the twiddle near (0, 1) in the
-                // middle of a stage, whose real part cancels) by the separate
-                // operations; the columns from there on fused again from the first
-                // twiddle the fused butterfly takes.
-                sx_column_twiddle_values(&tu, &ur, &ui);
-                advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
-                for (; k < le2 && !sx_column_twiddle(ur, ui, &tu); ++k) {
-                    const SoftX87 u[2] = {ur, ui};
-                    twiddled_column_apart(x, k, count, le, le2, u);
-                    advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
-                }
-            }
-            return;
-        }
-        // The twiddle of column k comes from the last one taken apart, by the step the
-        // fused one refused.
-        sx_column_twiddle_values(&tu, &ur, &ui);
-        advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
-    }
-    for (; k < le2; ++k) {
-        const SoftX87 u[2] = {ur, ui};
-        twiddled_column_apart(x, k, count, le, le2, u);
-        advance_twiddle<SoftX87, FUSED>(&ur, &ui, wr, wi);
+    T ur = wr;
+    T ui = wi;
+    for (unsigned k = 1; k < le2; ++k) {
+        for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
+        advance_twiddle(&ur, &ui, wr, wi);
     }
 }
 
@@ -287,10 +174,9 @@ inline void bit_reverse(ComplexSample* x, unsigned count, unsigned m)
 
 }  // namespace complex_fft_detail
 
-// complex_fft (see complex_fft.h) with every intermediate of type T; over the software
-// x87 with its butterflies fused where the build fuses them (FUSED), or by the separate
-// operations alone, the fused form's reference (the tests run both).
-template <class T, bool FUSED = std::is_same<T, SoftX87>::value && DRAVOLIN_SOFTX87_FUSED>
+// complex_fft (see complex_fft.h) with every intermediate of type T, its stages' columns
+// by the loops of the tag Loops: as written out, or one of the software x87's.
+template <class T, class Loops = complex_fft_detail::WrittenOut<T>>
 int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
 {
     using namespace complex_fft_detail;
@@ -343,26 +229,9 @@ int16_t complex_fft_over(ComplexSample* samples, int16_t n, int16_t direction)
         const T wr = stage_wr[stage];
         const T wi = stage_wi[stage];
 
-        // Column k = 0: the twiddle is 1, so nothing is multiplied.
-        for (unsigned i = 0; i < count; i += le) untwiddled_column_butterfly<T, FUSED>(&x[i], &x[i + le2]);
-
-        // Columns k = 1 .. le2-1; empty on the last stage, where le2 is 1.
-        if constexpr (FUSED) {
-            const T w[2] = {wr, wi};
-            twiddled_columns<FUSED>(x, count, le, le2, w);
-        } else {
-            T ur = wr;
-            T ui = wi;
-            for (unsigned k = 1; k < le2; ++k) {
-                if constexpr (std::is_same<T, SoftX87>::value) {
-                    const T u[2] = {ur, ui};
-                    twiddled_column_apart(x, k, count, le, le2, u);
-                } else {
-                    for (unsigned i = k; i < count; i += le) twiddled_butterfly<T>(&x[i], &x[i + le2], ur, ui);
-                }
-                advance_twiddle<T, FUSED>(&ur, &ui, wr, wi);
-            }
-        }
+        untwiddled_column(Loops{}, x, count, le, le2);
+        // Columns k = 1 .. le2-1; none on the last stage, where le2 is 1.
+        if (le2 > 1) twiddled_columns(Loops{}, x, count, le, le2, wr, wi);
     }
 
     bit_reverse(x, count, m);

@@ -9,7 +9,7 @@
 #include "kernel/complex_fft_sse2.h"
 
 #include "extended/extended.h"
-#include "complex_fft_generic.h"
+#include "complex_fft_softx87.h"
 
 // flatten: everything the kernel calls is inlined here, so this file leaves no
 // out-of-line copy of a shared inline function (a helper of the generic source, an ext_
@@ -17,5 +17,5 @@
 // would then run SSE2 code where there is none. A test reads this object's symbols.
 __attribute__((flatten)) int16_t complex_fft_sse2(ComplexSample* samples, int16_t n, int16_t direction)
 {
-    return complex_fft_over<Extended>(samples, n, direction);
+    return complex_fft_over<Extended, complex_fft_detail::KernelLoops<Extended>>(samples, n, direction);
 }

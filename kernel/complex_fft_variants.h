@@ -7,6 +7,7 @@
 
 #include "config/arithmetic.h"
 #include "kernel/complex_fft.h"
+#include "softx87/softx87_types.h"
 
 // complex_fft with every intermediate in the software x87.
 int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t direction);
@@ -14,6 +15,20 @@ int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t dire
 // The same by the separate operations of the software x87 alone, never fused: the fused
 // butterflies' reference.
 int16_t complex_fft_software_x87_separate(ComplexSample* samples, int16_t n, int16_t direction);
+
+// complex_fft_software_x87 with the butterflies its fused loops leave to the separate
+// operations counted into *separate_butterflies (every butterfly in a build of the
+// separate operations alone): a second instance, for the tests; the program's counts
+// nothing.
+int16_t complex_fft_software_x87_counted(ComplexSample* samples, int16_t n, int16_t direction,
+                                         unsigned long* separate_butterflies);
+
+// One stage's columns over the software x87, count points of x in groups of le, the
+// stage twiddle (wr, wi): by the fused loops (fused) or the separate ones, with their
+// counted refusals as above. For the tests of the loops' own protocol, which the
+// kernel's stage twiddles never reach.
+void software_x87_stage_columns(ComplexSample* x, unsigned count, unsigned le, SoftX87 wr, SoftX87 wi,
+                                bool fused, unsigned long* separate_butterflies);
 
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
 // complex_fft with every intermediate in the hardware x87 (long double).

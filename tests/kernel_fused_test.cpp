@@ -1,7 +1,10 @@
 // The kernel over the software x87 with its butterflies fused against the same kernel by
 // the separate operations alone, on every target: bit for bit and flag for flag, for
 // every size, direction and input range, from clear flags and from inexact already
-// raised (the fused forms' precondition), and over the timed loop's chain of pairs.
+// raised (the fused forms' precondition), and over the timed loop's chain of pairs; the
+// share of the butterflies the fused loops take; and the loops' own protocol (the
+// precondition, a refused twiddle) on stages the kernel's twiddles never make.
+#include <cmath>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,10 @@ const InputRange kRanges[] = {
     {"NearFloatMax", false, 120, 127, Special::NONE},   // stores that overflow
     {"Everything", false, -149, 127, Special::NONE},
     {"NaNs", false, -10, 10, Special::NANS},
+    // Exact sums and differences, ties, sums whose carry leaves the exponent as it is
+    {"PowersOfTwo", false, -3, 3, Special::NONE, 0},
+    {"FewBits", false, -4, 4, Special::NONE, 2},
+    {"FewBitsWide", false, -40, 40, Special::NONE, 4},
 };
 
 class FusedKernel : public testing::TestWithParam<TransformCase> {};
@@ -71,5 +78,105 @@ TEST(FusedKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
     }
     sx_flags = 0;
 }
+
+// The timed loop's pairs from clear flags, counted: the fused loops must take at least
+// 99.9 % of the test signal's butterflies (today all of them: where a twiddle's step
+// cancels, the separate step's twiddle is taken again), or the separate operations would
+// be doing the work and FusedKernel would prove nothing.
+TEST(FusedKernelShare, TakesAlmostEveryButterflyOfTheTestSignal)
+{
+    if (DRAVOLIN_SOFTX87_FUSED == 0) GTEST_SKIP() << "built with the separate operations alone";
+    AlignedSamples x(65536);
+    fill_test_signal(x.data, 1024);
+    sx_flags = 0;
+    unsigned long separate = 0;
+    unsigned long total = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+            unsigned long refused = 0;
+            ASSERT_EQ(FFT_OK, complex_fft_software_x87_counted(x.data, 1024, direction, &refused));
+            separate += refused;
+            total += 512 * 10;
+        }
+    }
+    EXPECT_LE(separate * 1000, total) << separate << " of " << total << " butterflies by the separate operations";
+    sx_flags = 0;
+}
+
+// One stage's columns, run by the fused loops and by the separate ones from the same
+// flags: the same bits and flags, and the butterflies the fused loops left to the
+// separate operations as many as the case says.
+struct StageCase {
+    const char* name;
+    unsigned count;
+    unsigned le;
+    double wr, wi;                // the stage twiddle, exact in a double
+    uint64_t wr_bits;             // or, where not 0, its significand (exponent wr_exponent)
+    uint16_t wr_exponent;
+    unsigned flags_before;
+    unsigned long separate;       // butterflies left to the separate operations
+};
+
+constexpr double kTwoPi = 6.283185307179586;
+
+const StageCase kStageCases[] = {
+    // Without inexact raised the fused forms may not run: every butterfly is separate.
+    // Powers of two 2^-1 .. 2, whose sums are exact: the k = 0 column leaves inexact as it
+    // was, and the twiddled columns raise it (as the fused forms would not).
+    {"InexactNotRaisedFirstStage", 64, 64, 0, 0, 0, 0, 0, 32},
+    {"InexactNotRaisedLaterStage", 64, 16, 0, 0, 0, 0, 0, 32},
+    {"InexactRaisedFirstStage", 64, 64, 0, 0, 0, 0, SX_INEXACT, 0},
+    {"InexactRaisedLaterStage", 64, 16, 0, 0, 0, 0, SX_INEXACT, 0},
+    // w = (1, 1): w^2 = (0, 2), w^4 = (-4, 0) and w^6 = (0, -8) have a zero part, twiddles
+    // the fused butterfly refuses; those columns alone go to the separate operations (in
+    // the first stage, each the first of a pair of columns), and the odd ones are fused.
+    {"EvenColumnRefusedFirstStage", 16, 16, 1, 1, 0, 0, SX_INEXACT, 3},
+    {"ColumnRefusedLaterStage", 64, 16, 1, 1, 0, 0, SX_INEXACT, 12},
+    // w = (0.1623..., 0.09375): the real part of w^3 cancels in the step from w^2, the
+    // second of a pair of columns: columns 1 and 2 are done, column 3 is separate, and
+    // column 4 on is fused again.
+    {"OddColumnRefusedFirstStage", 16, 16, 0, 0.09375, 0xa646e17211cbfeb6u, 0x3ffc, SX_INEXACT, 1},
+    {"OddColumnRefusedLaterStage", 64, 16, 0, 0.09375, 0xa646e17211cbfeb6u, 0x3ffc, SX_INEXACT, 4},
+};
+
+class FusedStageColumns : public testing::TestWithParam<StageCase> {};
+
+TEST_P(FusedStageColumns, MatchTheSeparateLoops)
+{
+    const StageCase c = GetParam();
+    SoftX87 wr, wi;
+    if (c.wr_bits != 0) {
+        wr = sx_from_bits(c.wr_exponent, c.wr_bits);
+        wi = sx_from_double(c.wi);
+    } else if (c.wr != 0 || c.wi != 0) {
+        wr = sx_from_double(c.wr);
+        wi = sx_from_double(c.wi);
+    } else {  // the stage's own twiddle, cos and sin of 2 pi / le to double precision
+        wr = sx_from_double(std::cos(kTwoPi / c.le));
+        wi = sx_from_double(-std::sin(kTwoPi / c.le));
+    }
+    const InputRange unit = c.flags_before == 0 ? InputRange{"PowersOfTwo", false, -1, 1, Special::NONE, 0}
+                                                : InputRange{"Unit", false, 0, 0, Special::NONE};
+    AlignedSamples fused(65536);
+    AlignedSamples separate(65536);
+    fill_inputs(fused.data, static_cast<int>(c.count), unit, c.count + c.le);
+    fill_inputs(separate.data, static_cast<int>(c.count), unit, c.count + c.le);
+    unsigned long refused = 0;
+    unsigned long all = 0;
+    sx_flags = c.flags_before;
+    software_x87_stage_columns(fused.data, c.count, c.le, wr, wi, true, &refused);
+    const unsigned fused_flags = sx_flags;
+    sx_flags = c.flags_before;
+    software_x87_stage_columns(separate.data, c.count, c.le, wr, wi, false, &all);
+    const unsigned separate_flags = sx_flags;
+    EXPECT_EQ("", first_difference(fused.data, separate.data, static_cast<int>(c.count)));
+    EXPECT_EQ(separate_flags, fused_flags);
+    EXPECT_EQ(0u, all);  // the separate loops count nothing: only the fused ones refuse
+    EXPECT_EQ(c.separate, refused);
+    sx_flags = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, FusedStageColumns, testing::ValuesIn(kStageCases),
+                         [](const testing::TestParamInfo<StageCase>& info) { return info.param.name; });
 
 }  // namespace

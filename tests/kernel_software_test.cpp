@@ -1,6 +1,8 @@
-// The kernel on the software x87 against the kernel on the hardware one, bit for bit.
+// The kernel on the software x87 against the kernel on the hardware one, bit for bit and
+// flag for flag, denormal excepted where a float step on SSE takes a NaN and a subnormal.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -89,6 +91,53 @@ TEST_P(SoftwareKernel, MatchesTheHardwareKernel)
 
 INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, SoftwareKernel, testing::ValuesIn(transform_cases(kRanges)),
                          transform_case_name);
+
+// The one flag the kernels' float steps may raise differently: denormal. The x87 raises
+// it when it loads a subnormal float, whatever the other operand; SSE, where a float sum
+// or difference ran there (every hardware instance on x86-64, the SSE2 one on 32-bit
+// x86), does not when the other operand is a NaN, which takes precedence. The software
+// x87 raises it as the x87 does. Denormal is masked, so nothing the program reports
+// depends on it; the table above has no NaN meeting a subnormal, and is held flag for
+// flag. Here n = 4 forward: the subnormal 0x00000001 meets the NaN 0x7fc00000 in the
+// k = 0 column's float sum and difference, and nothing else.
+bool float_steps_on_sse(const KernelInstance& instance)
+{
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    if (instance.fft == &complex_fft_sse2) return true;
+#endif
+#if defined(__SSE_MATH__)
+    return instance.hardware;
+#else
+    return false;
+#endif
+}
+
+TEST(SoftwareKernelDenormal, IsLeftOutWhereAnSseFloatStepTakesANaNAndASubnormal)
+{
+    const auto fill = [](ComplexSample* x) {
+        const uint32_t subnormal = 0x00000001u, nan = 0x7fc00000u;
+        for (int k = 0; k < 4; ++k) x[k] = ComplexSample{0.0f, 0.0f};
+        std::memcpy(&x[0].re, &subnormal, sizeof subnormal);
+        std::memcpy(&x[2].re, &nan, sizeof nan);
+    };
+    AlignedSamples soft(65536);
+    fill(soft.data);
+    sx_flags = 0;
+    clear_hardware_flags();
+    ASSERT_EQ(FFT_OK, complex_fft_software_x87(soft.data, 4, FFT_FORWARD));
+    EXPECT_EQ(SX_INEXACT | SX_DENORMAL, sx_flags | hardware_flags());
+    sx_flags = 0;
+    for (const KernelInstance& hardware : kHardwareInstances) {
+        SCOPED_TRACE(hardware.name);
+        AlignedSamples hard(65536);
+        fill(hard.data);
+        clear_hardware_flags();
+        ASSERT_EQ(FFT_OK, hardware.fft(hard.data, 4, FFT_FORWARD));
+        const unsigned flags = hardware_flags();
+        EXPECT_EQ("", first_difference(soft.data, hard.data, 4));
+        EXPECT_EQ(float_steps_on_sse(hardware) ? SX_INEXACT : SX_INEXACT | SX_DENORMAL, flags);
+    }
+}
 
 // The timed loop's pattern: each call's outputs are the next call's inputs.
 TEST(SoftwareKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)

@@ -65,7 +65,7 @@ inline Fields fields_of(SoftX87 a) { return Fields{a.significand, fields_word(si
 // carry, one adc adds it and the constant to lo, the next lo's carry to hi.
 SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 {
-#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+#if SX_X86_64_ASSEMBLY && defined(__GCC_ASM_FLAG_OUTPUTS__)
     bool carry;
     __asm__("btl $0, %k[hi]\n\tadcq %[k], %[lo]\n\tadcq $0, %[hi]"
             : [hi] "+r"(*hi), [lo] "+r"(lo), "=@ccc"(carry)
@@ -88,11 +88,11 @@ SX_ALWAYS_INLINE inline bool round_through_carry(uint64_t* hi, uint64_t lo)
 // stack first and reads it back.
 SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 {
-#if defined(__x86_64__) && defined(__clang__)
+#if SX_X86_64_ASSEMBLY && defined(__clang__)
     U128 r;
     __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "r"(b) : "cc");
     return r;
-#elif defined(__x86_64__) && defined(__GNUC__)
+#elif SX_X86_64_ASSEMBLY
     U128 r;
     __asm__("mulq %3" : "=a"(r.lo), "=d"(r.hi) : "a"(a), "rm"(b) : "cc");
     return r;
@@ -105,7 +105,7 @@ SX_ALWAYS_INLINE inline U128 product_words(uint64_t a, uint64_t b)
 // find themselves.
 SX_ALWAYS_INLINE inline void shift_left_one(uint64_t* hi, uint64_t* lo)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     __asm__("addq %[lo], %[lo]\n\tadcq %[hi], %[hi]" : [hi] "+r"(*hi), [lo] "+r"(*lo) : : "cc");
 #else
     *hi = (*hi << 1) | (*lo >> 63);
@@ -140,7 +140,7 @@ SX_ALWAYS_INLINE inline Fields rounded_product(Fields a, Fields b)
 // compilers build from two shifts, a subtraction and an or.
 SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int shift)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     __asm__("shldq %%cl, %1, %0" : "+r"(hi) : "r"(lo), "c"(shift) : "cc");
     return hi;
 #else
@@ -155,7 +155,7 @@ SX_ALWAYS_INLINE inline uint64_t shift_left_into(uint64_t hi, uint64_t lo, int s
 SX_ALWAYS_INLINE inline bool plus_or_minus_128(U128* x, U128 y, uint32_t signs)
 {
     const uint64_t mask = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(signs) >> 31));
-#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+#if SX_X86_64_ASSEMBLY && defined(__GCC_ASM_FLAG_OUTPUTS__)
     bool upper_zero;
     __asm__("xorq %[mask], %[ylo]\n\txorq %[mask], %[yhi]\n\tbtl $0, %k[mask]\n\t"
             "adcq %[ylo], %[xlo]\n\tadcq %[yhi], %[xhi]"
@@ -254,7 +254,7 @@ inline bool float_store_bits(Fields v, uint32_t* bits)
     const uint32_t w = v.sign_exponent - static_cast<uint32_t>(FLOAT_REBIAS + 1);
     if (SX_UNLIKELY((w << 1) > 2 * 252)) return false;
     uint32_t b = (w << 23) + (w & FIELDS_SIGN);
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     uint64_t below = v.sig << 24, kept = v.sig;
     __asm__("shrq $40, %[kept]\n\tbtl $0, %k[kept]\n\tadcq %[k], %[below]\n\tadcl %k[kept], %[b]"
             : [below] "+r"(below), [kept] "+r"(kept), [b] "+r"(b)

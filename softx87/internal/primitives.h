@@ -112,11 +112,19 @@ inline U128 mul_64x64_halves(uint64_t a, uint64_t b)
     return r;
 }
 
+// x86-64 instructions written out where the compilers do worse (mulq, shld, divq); not
+// in the portable build.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !DRAVOLIN_SOFTX87_PORTABLE
+#define SX_X86_64_ASSEMBLY 1
+#else
+#define SX_X86_64_ASSEMBLY 0
+#endif
+
 // Where the compiler's 128-bit product is the processor's 64x64->128 multiply. Not on
 // WebAssembly: it has no such instruction, and the product there is a call to the
 // library's 128x128 multiplication (__multi3), while its 64x64->64 multiply is one
 // instruction: the four 32x32 products take a fraction of the call's time.
-#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !DRAVOLIN_SOFTX87_PORTABLE
 #define SX_HAVE_WIDE_MULTIPLY 1
 #else
 #define SX_HAVE_WIDE_MULTIPLY 0
@@ -178,7 +186,7 @@ uint64_t div_128_by_64_portable(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* 
 // The same; hi must be below d.
 inline uint64_t div_128_by_64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* remainder)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if SX_X86_64_ASSEMBLY
     // One divq: the quotient fits in 64 bits because hi < d.
     uint64_t q, r;
     __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");

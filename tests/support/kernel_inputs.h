@@ -19,13 +19,15 @@ enum class Special { NONE, INFINITIES, NANS };
 
 // How one input array is filled: the test signal, or random signs and significands over
 // magnitudes 2^min .. 2^max, uniform in the exponent (subnormals below 2^-126 as often as
-// the others), with specials mixed in.
+// the others), with specials mixed in; significands of few bits (powers of two with none)
+// make exact sums, ties and carries common.
 struct InputRange {
     const char* name;
     bool test_signal;
     int min_exponent;
     int max_exponent;
     Special special;
+    int fraction_bits = 23;  // the random bits at the top of the fraction; the rest are 0
 };
 
 // One transform: size, direction (forward, inverse, and two others, which take the
@@ -86,7 +88,7 @@ inline void fill_inputs(ComplexSample* x, int n, const InputRange& range, unsign
     for (unsigned c = 0; c < 2u * static_cast<unsigned>(n); ++c) {
         // Built from its fields, so that every exponent in the range occurs.
         const int e = exponent(random);
-        const uint32_t fraction = significand(random);
+        const uint32_t fraction = significand(random) & ~((1u << (23 - range.fraction_bits)) - 1);
         const uint32_t bits = e >= -126 ? static_cast<uint32_t>(e + 127) << 23 | fraction
                                         : (fraction | 1u << 23) >> (-126 - e);
         const uint32_t sign = (random() & 1u) << 31;
