@@ -68,10 +68,11 @@ const char* direction_name(int16_t direction)
 
 void put_transform_case(const TransformCase& where)
 {
+    put("  ");
     if (where.pair != 0) {
         put("the timed loop's pair ");
         put_decimal(where.pair);
-        put(" (1024 points),\n");
+        put(" (1024 points)");
         return;
     }
     put_decimal(where.n);
@@ -79,7 +80,7 @@ void put_transform_case(const TransformCase& where)
     put(direction_name(where.direction));
     put(", ");
     put(input_range_name(where.range));
-    put(" input,\n");
+    put(" input");
 }
 
 void report_transforms(const TransformTally& tally, bool side_by_side)
@@ -95,24 +96,24 @@ void report_transforms(const TransformTally& tally, bool side_by_side)
     put_decimal(tally.different);
     put(" of ");
     put_decimal(tally.compared);
-    put(side_by_side ? " differ. The first: " : " differ from an x87's. The first: ");
+    put(side_by_side ? " differ. The first:\n" : " differ from an x87's. The first:\n");
     put_transform_case(first.where);
     if (!side_by_side) {
-        put("  hash ");
+        put(":\n  hash ");
         put_hex(first.hash, 16);
         put(", an x87's ");
         put_hex(first.x87_hash, 16);
         put(".\n");
     } else if (first.word >= 0) {
-        put("  word ");
+        put(", word ");
         put_decimal(first.word);
-        put(": ");
+        put(":\n  ");
         put_hex(first.x87_bits, 8);
         put(" on the x87, ");
         put_hex(first.software_bits, 8);
         put(" in software.\n");
     } else {
-        put("  every word equal; the flags ");
+        put(": every word equal, the flags\n  ");
         put_hex(first.x87_flags, 2);
         put(" on the x87, ");
         put_hex(first.software_flags, 2);

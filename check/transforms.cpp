@@ -31,7 +31,7 @@ constexpr uint8_t CHAIN_ENTRY = 0xFF;
 // table; and the chain's 20th pair, which the file does not hold, from the same x87.
 constexpr ReferenceHash REFERENCE_HASHES[] = {
 #include "reference_hashes.inc"
-    {CHAIN_ENTRY, CHAIN_POINTS, 20, 0x0ull},
+    {CHAIN_ENTRY, CHAIN_POINTS, 20, 0x4c7f7e15256b934bull},
 };
 
 void* block;
