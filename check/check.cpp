@@ -5,7 +5,7 @@
 
 #include "probes.h"
 #include "transforms.h"
-#include "x87_unit.h"
+#include "x87_side.h"
 #include "config/arithmetic.h"
 #include "platform/platform.h"
 #include "softx87/softx87.h"
@@ -140,18 +140,14 @@ void put_probe_result(const Probe& probe, const ProbeResult& result)
 
 // Runs the probes on this build's x87 (the machine's, or the software one where there is
 // none) and reports them; returns the index of the first that differs, or -1.
-int report_probes()
+int report_probes(const X87Side* x87)
 {
     int first = -1, different = 0, run = 0;
     ProbeResult first_result = {0, 0, 0};
     for (int i = 0; i < PROBE_COUNT; ++i) {
         const Probe& probe = PROBES[i];
-#if DRAVOLIN_COMPUTES_ON_X87
-        const ProbeResult result = probe_on_x87(probe);
-#else
-        if (!probe_runs_in_software(probe)) continue;
-        const ProbeResult result = probe_on_software(probe);
-#endif
+        if (x87 == nullptr && !probe_runs_in_software(probe)) continue;
+        const ProbeResult result = x87 != nullptr ? x87->probe(&probe) : probe_on_software(probe);
         ++run;
         if (probe_results_equal(result, probe.expected)) continue;
         if (different++ == 0) {
@@ -171,7 +167,7 @@ int report_probes()
     put(" differ. The first, ");
     put(PROBES[first].name);
     put(":\n");
-    put(DRAVOLIN_COMPUTES_ON_X87 ? "  this x87:  " : "  software:  ");
+    put(x87 != nullptr ? "  this x87:  " : "  software:  ");
     put_probe_result(PROBES[first], first_result);
     put("  an x87:    ");
     put_probe_result(PROBES[first], PROBES[first].expected);
@@ -180,9 +176,8 @@ int report_probes()
 
 // ---- The tangent, for information --------------------------------------------------------
 
-#if DRAVOLIN_COMPUTES_ON_X87
 // FPTAN at the kernel's angles pi/n beside the correctly rounded tangent.
-void report_tangent()
+void report_tangent(const X87Side* x87)
 {
     int angles = 0, off = 0;
     int16_t first_n = 0;
@@ -192,13 +187,11 @@ void report_tangent()
         const SoftX87 theta = sx_pi() / sx_from_int16(n);
         SoftX87 ty, tx;
         sx_partial_tangent(theta, &ty, &tx);
-        long double y, x;
-        const uint16_t control = x87_probes_begin();
-        const bool in_range = x87_fptan(x87_of(theta), &y, &x);
-        x87_probes_end(control);
+        SoftX87 y, x;
+        const bool in_range = x87->fptan(theta, &y, &x);
         // tx = 1 on a 387 and later; an 8087's ratio is held as the quotient it means.
-        SoftX87 machine = softx87_of(y);
-        if (in_range && softx87_of(x).sign_exponent != 0x3FFF) machine = softx87_of(y) / softx87_of(x);
+        SoftX87 machine = y;
+        if (in_range && (x.sign_exponent != 0x3FFF || x.significand != 0x8000000000000000u)) machine = y / x;
         ++angles;
         if (machine.sign_exponent == ty.sign_exponent && machine.significand == ty.significand) continue;
         if (off++ == 0) {
@@ -226,48 +219,50 @@ void report_tangent()
     put_extended(first_correct.sign_exponent, first_correct.significand);
     put("\n  (x87s differ in FPTAN's last bit: information, not a fault).\n");
 }
-#endif
 
 }  // namespace
 
-int dravolin_check()
+int dravolin_check(const X87Side* x87)
 {
+    // The software x87's trap, as run_fp_setup connects it: on DOS the x87 instance ran
+    // that, for its own copy of the software x87.
+    sx_flags = 0;
+    sx_fault_handler = platform_fp_fault;
     if (!platform_console_open()) return RUN_STATUS_OUTPUT_FAILED;
     if (!transform_buffers_open()) {
         platform_error_write("dravolin-check: not enough memory for the transforms\n");
         return RUN_STATUS_NO_BUFFER;
     }
     TransformTally tally = {0, 0, {}};
-#if DRAVOLIN_COMPUTES_ON_X87
-    put("dravolin-check: this machine's x87 held to the software x87, bit for bit.\n");
-    compare_transforms(&tally);
-    report_transforms(tally, true);
-#else
-    put("dravolin-check: no x87 here; the software x87 held to an x87's results.\n");
-    hold_transforms_to_hashes(&tally);
-    report_transforms(tally, false);
-#endif
+    if (x87 != nullptr) {
+        put("dravolin-check: this machine's x87 held to the software x87, bit for bit.\n");
+        compare_transforms(x87, &tally);
+    } else {
+        put("dravolin-check: the software x87 of this build held to an x87's results.\n");
+        hold_transforms_to_hashes(&tally);
+    }
+    report_transforms(tally, x87 != nullptr);
     transform_buffers_close();
-    const int first_probe = report_probes();
+    const int first_probe = report_probes(x87);
     const bool exact = tally.different == 0 && first_probe < 0;
-#if DRAVOLIN_COMPUTES_ON_X87
-    report_tangent();
-    if (!exact) {
-        put("Found: ");
-        put(probe_finding_on_x87(first_probe));
-        put("\n");
+    if (x87 != nullptr) {
+        report_tangent(x87);
+        if (!exact) {
+            put("Found: ");
+            put(probe_finding_on_x87(x87, first_probe));
+            put("\n");
+        }
+        put(exact ? "Verdict: EXACT. This x87 computes as an x87 must.\n"
+                  : "Verdict: DIFFERS. This x87 does not compute as an x87 must.\n");
+    } else {
+        if (!exact) {
+            put("Found: ");
+            put(probe_finding_in_software(first_probe));
+            put("\n");
+        }
+        put(exact ? "Verdict: EXACT. The software x87 computes as an x87 must.\n"
+                  : "Verdict: DIFFERS. This build's software x87 does not compute as an x87 must.\n");
     }
-    put(exact ? "Verdict: EXACT. This x87 computes as an x87 must.\n"
-              : "Verdict: DIFFERS. This x87 does not compute as an x87 must.\n");
-#else
-    if (!exact) {
-        put("Found: ");
-        put(probe_finding_in_software(first_probe));
-        put("\n");
-    }
-    put(exact ? "Verdict: EXACT. The software x87 computes as an x87 must.\n"
-              : "Verdict: DIFFERS. This build's software x87 does not compute as an x87 must.\n");
-#endif
     write_ok = platform_console_flush() && write_ok;
     if (!write_ok) {
         platform_error_write("dravolin-check: cannot write standard output\n");

@@ -1,9 +1,8 @@
 // The probes: single operations with known x87 results, and what their differences say.
 #include "probes.h"
 
-#include "x87_unit.h"
+#include "x87_side.h"
 #include "config/arithmetic.h"
-#include "extended/extended.h"
 #include "softx87/softx87.h"
 
 namespace {
@@ -74,8 +73,6 @@ bool probe_results_equal(const ProbeResult& a, const ProbeResult& b)
 
 namespace {
 
-template <class T> ProbeResult result_of(T value, unsigned flags);
-
 ProbeResult stored_float(float value, unsigned flags)
 {
     uint32_t bits;
@@ -120,48 +117,13 @@ ProbeResult probe_on_software(const Probe& probe)
     return result;
 }
 
-#if DRAVOLIN_COMPUTES_ON_X87
-ProbeResult probe_on_x87(const Probe& probe)
-{
-    volatile long double a = x87_of(sx_from_bits(probe.a_sign_exponent, probe.a_significand));
-    volatile long double b = x87_of(sx_from_bits(probe.b_sign_exponent, probe.b_significand));
-    volatile long double one = 1.0L;
-    volatile long double r = 0;
-    volatile float f = 0;
-    volatile double d = 0;
-    bool in_range = false;
-    const uint16_t control = x87_probes_begin();
-    switch (probe.operation) {
-    case PROBE_ADD: r = a + b; break;
-    case PROBE_MULTIPLY: r = a * b; break;
-    case PROBE_DIVIDE: r = a / b; break;
-    case PROBE_SQUARE_ROOT: r = ext_sqrt(static_cast<long double>(a)); break;
-    case PROBE_STICKY: r = a / b; r = one * one; break;
-    case PROBE_TO_FLOAT: f = ext_to_float(static_cast<long double>(a)); break;
-    case PROBE_TO_DOUBLE: d = ext_to_double(static_cast<long double>(a)); break;
-    case PROBE_TANGENT_RANGE: {
-        long double ty, tx;
-        in_range = x87_fptan(a, &ty, &tx);
-        break;
-    }
-    }
-    const unsigned flags = x87_probes_end(control);
-    switch (probe.operation) {
-    case PROBE_TO_FLOAT: return stored_float(f, flags);
-    case PROBE_TO_DOUBLE: return stored_double(d, flags);
-    case PROBE_TANGENT_RANGE: return {0, in_range ? 1u : 0u, 0};
-    default: {
-        const SoftX87 value = softx87_of(r);
-        return {value.sign_exponent, value.significand, flags};
-    }
-    }
-}
-
 namespace {
+
+const X87Side* side;
 
 bool probe_holds(int index)
 {
-    return probe_results_equal(probe_on_x87(PROBES[index]), PROBES[index].expected);
+    return probe_results_equal(side->probe(&PROBES[index]), PROBES[index].expected);
 }
 
 // 1 + 0.75 ulp and -1 - 0.75 ulp at a significand of width bits: whether each rounds
@@ -171,7 +133,7 @@ bool rounds_away(uint16_t sign, int width)
 {
     const Probe sum = {"", PROBE_ADD, static_cast<uint16_t>(sign | ONE), TOP,
                        static_cast<uint16_t>(sign | (ONE - width)), 0xC000000000000000u, {0, 0, 0}};
-    return probe_on_x87(sum).bits != TOP;
+    return side->probe(&sum).bits != TOP;
 }
 
 char finding[160];
@@ -186,8 +148,9 @@ void append(const char* text)
 
 }  // namespace
 
-const char* probe_finding_on_x87(int first_different)
+const char* probe_finding_on_x87(const X87Side* x87, int first_different)
 {
+    side = x87;
     finding[0] = '\0';
     // Probes 0, 1 and 2: the sums exact at 64, 53 and 24 bits.
     const int width = probe_holds(0) ? 64 : probe_holds(1) ? 53 : probe_holds(2) ? 24 : 0;
@@ -201,16 +164,20 @@ const char* probe_finding_on_x87(int first_different)
                            : down     ? "it rounds down (toward -infinity), not to nearest."
                                       : "it rounds toward zero, not to nearest.";
         if (mode != nullptr) {
-            if (finding[0] != '\0') append("\n  ");
+            if (finding[0] != '\0') append("\nFound: ");
             append(mode);
         }
+    }
+    // Probe 3: 1 + 2^-64 rounds, and must raise inexact.
+    if ((side->probe(&PROBES[3]).flags & PE) == 0) {
+        if (finding[0] != '\0') append("\nFound: ");
+        append("it does not raise inexact where it rounds.");
     }
     if (finding[0] != '\0') return finding;
     if (first_different == 11) return "FDIV errs at 4195835 / 3145727, as the first Pentiums' did.";
     if (first_different >= 0) return "the first probe that differs, above, is all the probes can say.";
     return "every probe holds; the kernel's arithmetic differs elsewhere.";
 }
-#endif
 
 const char* probe_finding_in_software(int first_different)
 {

@@ -45,15 +45,13 @@ bool probe_runs_in_software(const Probe& probe);
 // A probe on the software x87, with its fault handler held off: what it gives.
 ProbeResult probe_on_software(const Probe& probe);
 
-// A probe on the machine's x87 as it is set (its precision and rounding control kept,
-// every exception masked for the one operation): what it gives. Where the build computes
-// on the x87 only.
-ProbeResult probe_on_x87(const Probe& probe);
-
 bool probe_results_equal(const ProbeResult& a, const ProbeResult& b);
 
-// What the probes found out of the first one that differs, as the report's sentence (no
-// line end; at most 70 characters a line, lines joined by '\n'); where the build computes
-// on the x87, from a few operations at the significand width found.
-const char* probe_finding_on_x87(int first_different);
+struct X87Side;
+
+// What the probes found, given the first one that differs (-1: none), as the report's
+// text after "Found: " (no line end at its end; lines of at most 72 characters, a
+// further finding on a line "Found: " of its own): on the machine's x87, from a few more
+// operations on it at the significand width found.
+const char* probe_finding_on_x87(const X87Side* x87, int first_different);
 const char* probe_finding_in_software(int first_different);

@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "x87_unit.h"
+#include "x87_side.h"
 #include "config/arithmetic.h"
-#include "extended/extended.h"
 #include "kernel/complex_fft_variants.h"
 #include "platform/platform.h"
 #include "softx87/softx87.h"
@@ -75,22 +74,28 @@ int16_t transform(ComplexSample* samples, int16_t n, int16_t direction)
     return result;
 }
 
+// The kernel over the software x87: the program's own where it computes in software (the
+// DOS software instance), the variant beside the program's where it computes on the x87.
+int16_t software_transform(ComplexSample* samples, int16_t n, int16_t direction)
+{
 #if DRAVOLIN_COMPUTES_ON_X87
+    return complex_fft_software_x87(samples, n, direction);
+#else
+    return complex_fft(samples, n, direction);
+#endif
+}
 
-#if DRAVOLIN_TANGENT_FROM_FPTAN
-// The kernel on this x87 takes its tangent from FPTAN, whose last bit varies by maker and
-// generation: the software side takes the same tangent, so that the check holds the rest
-// of the arithmetic to the software x87.
+const X87Side* side;
+
+// Where the kernel on the x87 takes its tangent from FPTAN, whose last bit varies by maker
+// and generation, the software side takes the same tangent, so that the check holds the
+// rest of the arithmetic to the software x87.
 bool machine_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx)
 {
-    long double y, x;
-    ext_partial_tangent(x87_of(theta), &y, &x);
-    *ty = softx87_of(y);
-    *tx = softx87_of(x);
+    if (!side->fptan(theta, ty, tx)) return false;
     sx_flags |= SX_INEXACT;  // as FPTAN raises it, and the software tangent would
     return true;
 }
-#endif
 
 uint32_t bits_of(float value)
 {
@@ -99,16 +104,16 @@ uint32_t bits_of(float value)
     return bits;
 }
 
-// One case on both sides; the arrays hold the same input.
+// One case on both sides; the arrays hold the same input. The flags are those of a case,
+// or of a pair of the chain: counted only where count is set.
 void compare_one(TransformTally* tally, const TransformCase& where, int16_t direction, unsigned* x87_flags_of_pair,
                  unsigned* software_flags_of_pair, bool count)
 {
-    x87_clear_flags();
-    const int16_t x87_result = complex_fft(first_array, where.n, direction);
-    *x87_flags_of_pair |= x87_flags();
-    platform_fp_checkpoint();
+    unsigned flags = 0;
+    const int16_t x87_result = side->transform(first_array, where.n, direction, &flags);
+    *x87_flags_of_pair |= flags;
     sx_flags = 0;
-    const int16_t software_result = complex_fft_software_x87(second_array, where.n, direction);
+    const int16_t software_result = software_transform(second_array, where.n, direction);
     *software_flags_of_pair |= sx_flags & 0x3Fu;
     if (!count) return;
     ++tally->compared;
@@ -130,8 +135,6 @@ void compare_one(TransformTally* tally, const TransformCase& where, int16_t dire
     }
 }
 
-#endif
-
 }  // namespace
 
 bool transform_buffers_open()
@@ -152,12 +155,10 @@ void transform_buffers_close()
     block = nullptr;
 }
 
-#if DRAVOLIN_COMPUTES_ON_X87
-void compare_transforms(TransformTally* tally)
+void compare_transforms(const X87Side* x87, TransformTally* tally)
 {
-#if DRAVOLIN_TANGENT_FROM_FPTAN
-    sx_tangent_source = machine_tangent;
-#endif
+    side = x87;
+    if (DRAVOLIN_TANGENT_FROM_FPTAN) sx_tangent_source = machine_tangent;
     const size_t chain_bytes = static_cast<size_t>(CHAIN_POINTS) * sizeof(ComplexSample);
     for (const InputRange range : RANGES) {
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= CHECK_MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
@@ -184,7 +185,6 @@ void compare_transforms(TransformTally* tally)
     }
     sx_tangent_source = nullptr;
 }
-#endif
 
 void hold_transforms_to_hashes(TransformTally* tally)
 {

@@ -55,11 +55,11 @@ struct TransformTally {
 bool transform_buffers_open();
 void transform_buffers_close();
 
-#if DRAVOLIN_COMPUTES_ON_X87
-// The kernel on the x87 (complex_fft, as the program runs it) and on the software x87,
-// over the same inputs: every case, every output word and the flags.
-void compare_transforms(TransformTally* tally);
-#endif
+struct X87Side;
+
+// The kernel on the x87 (complex_fft, as the program runs it, through its x87 side) and on
+// the software x87, over the same inputs: every case, every output word and the flags.
+void compare_transforms(const X87Side* x87, TransformTally* tally);
 
 // The kernel as this build runs it, each case's output hash held to an x87's.
 void hold_transforms_to_hashes(TransformTally* tally);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check/check.h"
+#include "check/x87_side.h"
 #include "check/x87_unit.h"
 #include "driver/fp_setup.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
     for (const Plant& plant : plants) {
         if (std::strcmp(argv[1], plant.name) == 0) {
             x87_set_control(static_cast<uint16_t>((x87_control() & ~plant.clear) | plant.set));
-            return dravolin_check();
+            return dravolin_check(check_x87_side());
         }
     }
     return 64;
