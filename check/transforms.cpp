@@ -111,10 +111,10 @@ void compare_one(TransformTally* tally, const TransformCase& where, int16_t dire
 {
     unsigned flags = 0;
     const int16_t x87_result = side->transform(first_array, where.n, direction, &flags);
-    *x87_flags_of_pair |= flags;
+    *x87_flags_of_pair |= flags & side->compared_flags;
     sx_flags = 0;
     const int16_t software_result = software_transform(second_array, where.n, direction);
-    *software_flags_of_pair |= sx_flags & 0x3Fu;
+    *software_flags_of_pair |= sx_flags & side->compared_flags;
     if (!count) return;
     ++tally->compared;
     int32_t word = -1;

@@ -11,6 +11,7 @@
 
 namespace {
 
+// The program's kernel on the unit.
 int16_t transform_on_x87(ComplexSample* samples, int16_t n, int16_t direction, unsigned* flags)
 {
     x87_clear_flags();
@@ -42,8 +43,8 @@ ProbeResult probe_on_x87(const Probe* probe)
     volatile long double b = x87_of(sx_from_bits(probe->b_sign_exponent, probe->b_significand));
     volatile long double one = 1.0L;
     volatile long double r = 0;
-    volatile float f = 0;
-    volatile double d = 0;
+    float f = 0;
+    double d = 0;
     bool in_range = false;
     const uint16_t control = x87_probes_begin();
     switch (probe->operation) {
@@ -52,8 +53,8 @@ ProbeResult probe_on_x87(const Probe* probe)
     case PROBE_DIVIDE: r = a / b; break;
     case PROBE_SQUARE_ROOT: r = ext_sqrt(static_cast<long double>(a)); break;
     case PROBE_STICKY: r = a / b; r = one * one; break;
-    case PROBE_TO_FLOAT: f = ext_to_float(static_cast<long double>(a)); break;
-    case PROBE_TO_DOUBLE: d = ext_to_double(static_cast<long double>(a)); break;
+    case PROBE_TO_FLOAT: x87_store_float(a, &f); break;
+    case PROBE_TO_DOUBLE: x87_store_double(a, &d); break;
     case PROBE_TANGENT_RANGE: {
         long double ty, tx;
         in_range = x87_fptan(a, &ty, &tx);
@@ -83,13 +84,20 @@ bool fptan_on_x87(SoftX87 theta, SoftX87* ty, SoftX87* tx)
     return in_range;
 }
 
-const X87Side SIDE = {transform_on_x87, probe_on_x87, fptan_on_x87};
+X87Side side = {transform_on_x87, probe_on_x87, fptan_on_x87, 0x3Fu};
 
 }  // namespace
 
 const X87Side* check_x87_side()
 {
-    return &SIDE;
+#if DRAVOLIN_KERNEL_SSE2_CLONE
+    // The i686 build: complex_fft does its float steps (the inverse's scaling, on floats) on
+    // SSE where the processor has SSE2, with flags apart from the x87's, as x86-64 does;
+    // without SSE2 on the x87, whose underflow and denormal flags then include that
+    // step's, which the software kernel leaves to the host's float arithmetic.
+    if (!__builtin_cpu_supports("sse2")) side.compared_flags = 0x3Fu & ~(SX_UNDERFLOW | SX_DENORMAL);
+#endif
+    return &side;
 }
 
 #else

@@ -9,41 +9,18 @@ namespace {
 
 constexpr unsigned FLAG_BITS = 0x3Fu;
 
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-bool has_mxcsr()
-{
-    return __builtin_cpu_supports("sse");
-}
-#endif
-
 }  // namespace
 
 void x87_clear_flags()
 {
     __asm__ volatile("fnclex" ::: "memory");
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    if (has_mxcsr()) {
-        uint32_t mxcsr;
-        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-        mxcsr &= ~FLAG_BITS;
-        __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
-    }
-#endif
 }
 
 unsigned x87_flags()
 {
     uint16_t status;
     __asm__ volatile("fnstsw %0" : "=am"(status) : : "memory");
-    unsigned flags = status;
-#if DRAVOLIN_KERNEL_SSE2_CLONE
-    if (has_mxcsr()) {
-        uint32_t mxcsr;
-        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-        flags |= mxcsr;
-    }
-#endif
-    return flags & FLAG_BITS;
+    return status & FLAG_BITS;
 }
 
 uint16_t x87_control()
@@ -96,6 +73,16 @@ bool x87_fptan(long double theta, long double* ty, long double* tx)
     *ty = y;
     *tx = x;
     return true;
+}
+
+void x87_store_float(long double value, float* out)
+{
+    __asm__ volatile("fstps %0" : "=m"(*out) : "t"(value) : "st");
+}
+
+void x87_store_double(long double value, double* out)
+{
+    __asm__ volatile("fstpl %0" : "=m"(*out) : "t"(value) : "st");
 }
 
 long double x87_of(SoftX87 value)

@@ -10,12 +10,11 @@
 
 #if DRAVOLIN_COMPUTES_ON_X87
 
-// Clears the sticky exception flags: the x87 status word's, and MXCSR's where the kernel
-// does its float steps on SSE (the i686 build's SSE2 instance).
+// Clears the unit's sticky exception flags (its status word's; SSE's are not the x87's).
 void x87_clear_flags();
 
-// The sticky exception flags raised since the last clear, numbered as the x87 status word
-// numbers them (SX_INVALID ... SX_INEXACT), the x87's and MXCSR's together.
+// The unit's sticky exception flags raised since the last clear, numbered as the status
+// word numbers them (SX_INVALID ... SX_INEXACT).
 unsigned x87_flags();
 
 // The control word, and a new one loaded.
@@ -31,6 +30,10 @@ unsigned x87_probes_end(uint16_t control);
 // FPTAN on theta: *ty, *tx as the unit leaves them (tx = 1 on a 387 and later). Returns
 // false where the unit says theta is out of its range (C2 set, theta left as it was).
 bool x87_fptan(long double theta, long double* ty, long double* tx);
+
+// FST of value to a float or a double: the unit's own store, with nothing reloaded.
+void x87_store_float(long double value, float* out);
+void x87_store_double(long double value, double* out);
 
 // Between the unit's values and the software x87's: the same ten bytes.
 long double x87_of(SoftX87 value);

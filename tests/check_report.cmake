@@ -2,7 +2,7 @@
 # set) and holds its standard output to EXPECTED_FILE to the byte, with the platform's line
 # ends (LINE_END "CRLF" or "LF"), its status to EXPECTED_STATUS and standard error empty.
 #   cmake -DPROGRAM=... [-DARGUMENT=...] -DEXPECTED_FILE=... -DEXPECTED_STATUS=0 -DLINE_END=LF
-#         [-DWITHOUT_FPTAN=ON] [-DEMULATOR=...] -P check_report.cmake
+#         [-DLEAVE_OUT=FPTAN,Transforms] [-DEMULATOR=...] -P check_report.cmake
 # Through a file: an output variable would lose the CR of each CR LF.
 string(MAKE_C_IDENTIFIER "${EXPECTED_FILE}" output_name)
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/check_report_${output_name}.txt")
@@ -21,12 +21,14 @@ endif()
 if(NOT err STREQUAL "")
   string(APPEND problems "unexpected standard error:\n${err}\n")
 endif()
-# The FPTAN lines say how this processor's FPTAN compares with the correctly rounded
-# tangent, which varies by maker and generation: information, not the verdict, and left
-# out of the comparison where the report comes from a machine's x87 (WITHOUT_FPTAN).
-# The line ends are then checked apart: every LF of the output preceded by a CR where the
-# platform's line end is CR LF.
-if(WITHOUT_FPTAN)
+# LEAVE_OUT names parts of the report (commas between them) left out of the comparison, each a line that starts
+# with the name and a colon and the indented lines after it: FPTAN, which says how this
+# processor's FPTAN compares with the correctly rounded tangent, varying by maker and
+# generation (information, not the verdict); Transforms, where an inexact x87 is planted,
+# since how many transforms differ then depends on the compiler's code too. The line ends
+# are then checked apart: every LF of the output preceded by a CR where the platform's
+# line end is CR LF.
+if(LEAVE_OUT)
   if(LINE_END STREQUAL "CRLF")
     string(REGEX MATCHALL "0d0a" crlfs "${out_hex}")
     string(REGEX MATCHALL "0a" lfs "${out_hex}")
@@ -37,8 +39,11 @@ if(WITHOUT_FPTAN)
     endif()
     string(REPLACE "\r\n" "\n" expected "${expected}")
   endif()
-  foreach(text out expected)
-    string(REGEX REPLACE "FPTAN: [^\n]*\n(  [^\n]*\n)*" "" ${text} "${${text}}")
+  string(REPLACE "," ";" parts "${LEAVE_OUT}")
+  foreach(part IN LISTS parts)
+    foreach(text out expected)
+      string(REGEX REPLACE "${part}: [^\n]*\n(  [^\n]*\n)*" "" ${text} "${${text}}")
+    endforeach()
   endforeach()
   string(HEX "${out}" out_hex)
 endif()
