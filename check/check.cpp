@@ -229,6 +229,8 @@ int dravolin_check(const X87Side* x87)
     sx_flags = 0;
     sx_fault_handler = platform_fp_fault;
     if (!platform_console_open()) return RUN_STATUS_OUTPUT_FAILED;
+    // A stop request (Ctrl+C, a signal) acts after a transform, as in the program.
+    platform_stop_requests_open();
     if (!transform_buffers_open()) {
         platform_error_write("dravolin-check: not enough memory for the transforms\n");
         return RUN_STATUS_NO_BUFFER;
@@ -263,6 +265,7 @@ int dravolin_check(const X87Side* x87)
         put(exact ? "Verdict: EXACT. The software x87 computes as an x87 must.\n"
                   : "Verdict: DIFFERS. This build's software x87 does not compute as an x87 must.\n");
     }
+    platform_stop_requests_close();
     write_ok = platform_console_flush() && write_ok;
     if (!write_ok) {
         platform_error_write("dravolin-check: cannot write standard output\n");

@@ -71,6 +71,7 @@ int16_t transform(ComplexSample* samples, int16_t n, int16_t direction)
 {
     const int16_t result = complex_fft(samples, n, direction);
     platform_fp_checkpoint();  // as the program does after each transform
+    platform_stop_point();
     return result;
 }
 
@@ -115,6 +116,7 @@ void compare_one(TransformTally* tally, const TransformCase& where, int16_t dire
     sx_flags = 0;
     const int16_t software_result = software_transform(second_array, where.n, direction);
     *software_flags_of_pair |= sx_flags & side->compared_flags;
+    platform_stop_point();
     if (!count) return;
     ++tally->compared;
     int32_t word = -1;
