@@ -83,6 +83,18 @@ void put_transform_case(const TransformCase& where)
     put(" input");
 }
 
+// The word of a transform that differs, after its case, and its two values.
+void put_words(const TransformDifference& difference)
+{
+    put(", word ");
+    put_decimal(difference.word);
+    put(":\n  ");
+    put_hex(difference.x87_bits, 8);
+    put(" on the x87, ");
+    put_hex(difference.software_bits, 8);
+    put(" in software.\n");
+}
+
 void report_transforms(const TransformTally& tally, bool side_by_side)
 {
     put("Transforms: ");
@@ -105,19 +117,18 @@ void report_transforms(const TransformTally& tally, bool side_by_side)
         put_hex(first.x87_hash, 16);
         put(".\n");
     } else if (first.word >= 0) {
-        put(", word ");
-        put_decimal(first.word);
-        put(":\n  ");
-        put_hex(first.x87_bits, 8);
-        put(" on the x87, ");
-        put_hex(first.software_bits, 8);
-        put(" in software.\n");
+        put_words(first);
     } else {
         put(": every word equal, the flags\n  ");
         put_hex(first.x87_flags, 2);
         put(" on the x87, ");
         put_hex(first.software_flags, 2);
         put(" in software.\n");
+        if (tally.first_in_words.word >= 0) {
+            put("The first whose words differ:\n");
+            put_transform_case(tally.first_in_words.where);
+            put_words(tally.first_in_words);
+        }
     }
 }
 
@@ -164,7 +175,7 @@ int report_probes(const X87Side* x87)
     put_decimal(different);
     put(" of ");
     put_decimal(run);
-    put(" differ. The first, ");
+    put(" differ. The first:\n  ");
     put(PROBES[first].name);
     put(":\n");
     put(x87 != nullptr ? "  this x87:  " : "  software:  ");
@@ -235,7 +246,8 @@ int dravolin_check(const X87Side* x87)
         platform_error_write("dravolin-check: not enough memory for the transforms\n");
         return RUN_STATUS_NO_BUFFER;
     }
-    TransformTally tally = {0, 0, {}};
+    TransformTally tally = {};
+    tally.first_in_words.word = -1;
     if (x87 != nullptr) {
         put("dravolin-check: this machine's x87 held to the software x87, bit for bit.\n");
         compare_transforms(x87, &tally);

@@ -127,14 +127,13 @@ void compare_one(TransformTally* tally, const TransformCase& where, int16_t dire
         }
     }
     if (word < 0 && x87_result == software_result && *x87_flags_of_pair == *software_flags_of_pair) return;
-    if (tally->different++ == 0) {
-        TransformDifference& first = tally->first;
-        first = TransformDifference{where, word, 0, 0, *x87_flags_of_pair, *software_flags_of_pair, 0, 0};
-        if (word >= 0) {
-            first.x87_bits = bits_of(sample_component(first_array, static_cast<unsigned>(word)));
-            first.software_bits = bits_of(sample_component(second_array, static_cast<unsigned>(word)));
-        }
+    TransformDifference difference{where, word, 0, 0, *x87_flags_of_pair, *software_flags_of_pair, 0, 0};
+    if (word >= 0) {
+        difference.x87_bits = bits_of(sample_component(first_array, static_cast<unsigned>(word)));
+        difference.software_bits = bits_of(sample_component(second_array, static_cast<unsigned>(word)));
     }
+    if (tally->different++ == 0) tally->first = difference;
+    if (word >= 0 && tally->first_in_words.word < 0) tally->first_in_words = difference;
 }
 
 }  // namespace

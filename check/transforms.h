@@ -48,6 +48,9 @@ struct TransformTally {
     int compared;
     int different;
     TransformDifference first;
+    // Side by side, where the first differs in its flags alone: the first whose words
+    // differ too (word -1 when there is none).
+    TransformDifference first_in_words;
 };
 
 // The buffer: two arrays of CHECK_MAX_POINTS samples, on 64 KB boundaries where that is
