@@ -15,7 +15,8 @@ constexpr unsigned DE = SX_DENORMAL, OE = SX_OVERFLOW, UE = SX_UNDERFLOW, PE = S
 }  // namespace
 
 // Each expected result is what the x87 gives with every exception masked, in round to
-// nearest with a 64-bit significand.
+// nearest with a 64-bit significand. The findings read the first four and the FDIV one
+// by their places (the indices below the table).
 const Probe PROBES[] = {
     // The significand's width, as the precision control sets it.
     {"1 + 2^-63 (64-bit significand)", PROBE_ADD, ONE, TOP, ONE - 63, TOP, {ONE, TOP | 1u, 0}},
@@ -60,6 +61,14 @@ const Probe PROBES[] = {
     {"FPTAN of 2^63, out of range", PROBE_TANGENT_RANGE, ONE + 63, TOP, 0, 0, {0, 0, 0}},
 };
 const int PROBE_COUNT = sizeof PROBES / sizeof PROBES[0];
+
+namespace {
+
+constexpr int WIDTH_64 = 0, WIDTH_53 = 1, WIDTH_24 = 2;  // 1 + 2^-63, 1 + 2^-52, 1 + 2^-23
+constexpr int ROUNDS_A_TIE = 3;                          // 1 + 2^-64: inexact
+constexpr int FDIV_FLAW = 11;                            // 4195835 / 3145727
+
+}  // namespace
 
 bool probe_runs_in_software(const Probe& probe)
 {
@@ -152,8 +161,7 @@ const char* probe_finding_on_x87(const X87Side* x87, int first_different)
 {
     side = x87;
     finding[0] = '\0';
-    // Probes 0, 1 and 2: the sums exact at 64, 53 and 24 bits.
-    const int width = probe_holds(0) ? 64 : probe_holds(1) ? 53 : probe_holds(2) ? 24 : 0;
+    const int width = probe_holds(WIDTH_64) ? 64 : probe_holds(WIDTH_53) ? 53 : probe_holds(WIDTH_24) ? 24 : 0;
     if (width == 53) append("the significand holds 53 bits, not 64: this FPU computes in\n  double precision.");
     if (width == 24) append("the significand holds 24 bits, not 64: this FPU computes in\n  single precision.");
     if (width == 0) append("the significand holds fewer than 24 bits, not 64.");
@@ -168,19 +176,18 @@ const char* probe_finding_on_x87(const X87Side* x87, int first_different)
             append(mode);
         }
     }
-    // Probe 3: 1 + 2^-64 rounds, and must raise inexact.
-    if ((side->probe(&PROBES[3]).flags & PE) == 0) {
+    if ((side->probe(&PROBES[ROUNDS_A_TIE]).flags & PE) == 0) {
         if (finding[0] != '\0') append("\nFound: ");
         append("it does not raise inexact where it rounds.");
     }
     if (finding[0] != '\0') return finding;
-    if (first_different == 11) return "FDIV errs at 4195835 / 3145727, as the first Pentiums' did.";
+    if (first_different == FDIV_FLAW) return "FDIV errs at 4195835 / 3145727, as the first Pentiums' did.";
     if (first_different >= 0) return "the first probe that differs, above, is all the probes can say.";
     return "every probe holds; the kernel's arithmetic differs elsewhere.";
 }
 
 const char* probe_finding_in_software(int first_different)
 {
-    return first_different >= 0 ? "the software x87 of this build differs from the x87: a compiler\n  or a port is at fault."
+    return first_different >= 0 ? "the software x87 of this build differs from an x87: a compiler\n  or a port is at fault."
                                 : "the kernel's outputs differ from an x87's: a compiler or a port\n  is at fault.";
 }
