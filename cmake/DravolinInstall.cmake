@@ -21,6 +21,20 @@ else()
   set(DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin.1)
 endif()
 
+# dravolin-check's manual page, made the same way.
+configure_file(docs/dravolin-check.1.in ${PROJECT_BINARY_DIR}/docs/dravolin-check.1 @ONLY)
+if(DRAVOLIN_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/docs/dravolin-check.1.gz
+                     COMMAND ${DRAVOLIN_GZIP} -9n -c ${PROJECT_BINARY_DIR}/docs/dravolin-check.1
+                             > ${PROJECT_BINARY_DIR}/docs/dravolin-check.1.gz
+                     DEPENDS ${PROJECT_BINARY_DIR}/docs/dravolin-check.1
+                     COMMENT "Compressing the check's manual page")
+  add_custom_target(dravolin_check_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/docs/dravolin-check.1.gz)
+  list(APPEND DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin-check.1.gz)
+else()
+  list(APPEND DRAVOLIN_MANUAL ${PROJECT_BINARY_DIR}/docs/dravolin-check.1)
+endif()
+
 # The package's changelog, compressed as Debian's policy asks (docs/changelog.Debian).
 if(DRAVOLIN_GZIP)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz
@@ -32,13 +46,15 @@ if(DRAVOLIN_GZIP)
   set(DRAVOLIN_CHANGELOG ${PROJECT_BINARY_DIR}/docs/changelog.Debian.gz)
 endif()
 
-install(TARGETS dravolin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS dravolin dravolin-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The compiler's version notes (.comment) say nothing to a user; the installed program
 # goes without them, as Debian's packages do. The program's code is untouched.
 if(CMAKE_OBJCOPY)
-  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/dravolin${CMAKE_EXECUTABLE_SUFFIX}\"
-                COMMAND_ERROR_IS_FATAL ANY)")
+  foreach(program dravolin dravolin-check)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}${CMAKE_EXECUTABLE_SUFFIX}\"
+                  COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
 endif()
 install(FILES ${DRAVOLIN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES DRAVOLIN.TXT README.md docs/copyright ${DRAVOLIN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -66,5 +82,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dravolin checks a computer's floating-poin
 round trip in 80-bit extended precision, then times 1024-point
 forward-and-inverse transforms for at least 5 seconds and reports the rate in
 dravolins (millions of floating-point operations per second) and the time per
-transform.")
+transform. Its companion dravolin-check holds the machine's x87 to dravolin's
+software x87, bit for bit, and names what differs: an emulator's or an old
+coprocessor's arithmetic.")
 include(CPack)

@@ -108,9 +108,12 @@ SoftX87 tangent_magnitude(unsigned sign, int32_t e, uint64_t sig, unsigned* rais
 
 }  // namespace sx_detail
 
+SxTangentSource sx_tangent_source = nullptr;
+
 void sx_partial_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx)
 {
     using namespace sx_detail;
+    if (sx_tangent_source != nullptr && sx_tangent_source(theta, ty, tx)) return;
     Kind k = classify(theta);
     unsigned raised = 0;
     SoftX87 r;

@@ -43,6 +43,14 @@ inline thread_local unsigned sx_flags = 0;
 using SxFaultHandler = void (*)(unsigned raised);
 extern SxFaultHandler sx_fault_handler;
 
+// Where the partial tangent comes from another x87's FPTAN: a source that writes *ty and
+// *tx for theta and returns true, or returns false to leave theta to the software x87's
+// own, correctly rounded tangent. Null (the default): always the software x87's own.
+// dravolin-check sets it, to hold the software x87 to a machine whose kernel takes its
+// tangent from FPTAN, whose last bit varies by maker; the program never does.
+using SxTangentSource = bool (*)(SoftX87 theta, SoftX87* ty, SoftX87* tx);
+extern SxTangentSource sx_tangent_source;
+
 // A column's twiddle taken apart, once per column, for the fused butterfly
 // (sx_column_twiddle, sx_twiddled_butterfly): each part's significand with its integer
 // bit, and a word with its sign in the top bit over its biased exponent.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "check/kernel_inputs.h"
 #include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
 #include "measure/signal_generator.h"
@@ -39,21 +40,7 @@ static_assert(MAX_POINTS >= CHAIN_POINTS && MAX_POINTS <= FFT_MAX_POINTS && (MAX
 // FFT_FORWARD, FFT_INVERSE, and two of the values that mean "positive exponent, unscaled".
 constexpr int16_t DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
 
-// The inputs, as the bit patterns of floats of one range each; none can overflow a
-// float in any direction at any size (8192 * sqrt 2 * 2^112 < 2^126), so no case
-// raises an unmasked fault.
-enum InputRange { SIGNAL, UNIT, LARGE, TINY, SUBNORMAL };
-struct InputKind {
-    const char* name;
-    InputRange range;
-};
-constexpr InputKind INPUTS[] = {
-    {"signal", SIGNAL},        // the program's own test signal
-    {"unit", UNIT},            // |x| in [2^-24, 1), every significand bit random
-    {"large", LARGE},          // |x| in [2^100, 2^112)
-    {"tiny", TINY},            // the smallest normal floats, |x| in [2^-126, 2^-102)
-    {"subnormal", SUBNORMAL},  // float subnormals
-};
+constexpr InputRange INPUTS[] = {INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL};
 
 // ---- Output through the port layer only -----------------------------------------------
 
@@ -88,78 +75,6 @@ void put_hex64(uint64_t value)
     }
     digits[16] = '\0';
     put(digits);
-}
-
-// ---- Inputs -----------------------------------------------------------------------------
-
-uint32_t draw_state;
-
-// xorshift32: every bit of the state random enough for bit patterns, integers only.
-uint32_t draw()
-{
-    draw_state ^= draw_state << 13;
-    draw_state ^= draw_state >> 17;
-    draw_state ^= draw_state << 5;
-    return draw_state;
-}
-
-float float_of_bits(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// A random float of the range: sign and significand random, the biased exponent from
-// low up to low + span - 1.
-float random_float(uint32_t low, uint32_t span)
-{
-    const uint32_t fraction = draw() & 0x007FFFFFu;
-    const uint32_t choice = draw();
-    const uint32_t exponent = low + (choice >> 8) % span;
-    return float_of_bits((choice & 0x80000000u) | (exponent << 23) | fraction);
-}
-
-void fill_input(ComplexSample* samples, int16_t n, InputRange range)
-{
-    if (range == SIGNAL) {
-        fill_test_signal(samples, n);
-        return;
-    }
-    // The same input for every direction of a size.
-    draw_state = 0x9E3779B9u ^ (static_cast<uint32_t>(range) << 16) ^ static_cast<uint32_t>(n);
-    for (unsigned c = 0; c < 2u * static_cast<unsigned>(n); ++c) {
-        float value = 0;
-        switch (range) {
-        case UNIT: value = random_float(127 - 24, 24); break;
-        case LARGE: value = random_float(127 + 100, 12); break;
-        case TINY: value = random_float(1, 24); break;
-        case SUBNORMAL: value = float_of_bits((draw() & 0x807FFFFFu) | 1u); break;
-        case SIGNAL: break;
-        }
-        sample_component(samples, c) = value;
-    }
-}
-
-// ---- Hash -------------------------------------------------------------------------------
-
-// FNV-1a, 64 bits, over each float's bit pattern as four bytes, least significant first:
-// the same hash on either byte order.
-uint64_t hash_samples(const ComplexSample* samples, int16_t n)
-{
-    uint64_t hash = 0xCBF29CE484222325u;
-    for (int16_t i = 0; i < n; ++i) {
-        const float parts[2] = {samples[i].re, samples[i].im};
-        for (const float value : parts) {
-            uint32_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            for (int byte = 0; byte < 4; ++byte) {
-                hash ^= (bits >> (8 * byte)) & 0xFFu;
-                hash *= 0x100000001B3u;
-            }
-        }
-    }
-    return hash;
 }
 
 // One line: name, size, a third field (direction or pair count), the hash, or the
@@ -222,11 +137,11 @@ int main()
     const uintptr_t mask = slack == 0 ? 0 : slack - 1;
     ComplexSample* samples = reinterpret_cast<ComplexSample*>((reinterpret_cast<uintptr_t>(block) + mask) & ~mask);
 
-    for (const InputKind& input : INPUTS) {
+    for (const InputRange input : INPUTS) {
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
             for (const int16_t direction : DIRECTIONS) {
-                fill_input(samples, n, input.range);
-                put_case(input.name, n, direction, transform(samples, n, direction), samples);
+                fill_kernel_input(samples, n, input);
+                put_case(input_range_name(input), n, direction, transform(samples, n, direction), samples);
             }
         }
     }

@@ -10,7 +10,7 @@ set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/platform/dos/write_mz.py)
 # The libraries the other targets link are built here only as instances, from their
 # sources.
 foreach(library dravolin_softx87 dravolin_kernel dravolin_kernel_variants dravolin_measure dravolin_format
-                dravolin_driver)
+                dravolin_driver dravolin_check_inputs dravolin_check_core)
   set_target_properties(${library} PROPERTIES EXCLUDE_FROM_ALL ON)
 endforeach()
 
@@ -64,7 +64,14 @@ endfunction()
 # objcopy cannot make local): an inline function or template that both instances define
 # (complex_fft_over<SoftX87> among them) would otherwise be kept once for both, and the
 # software path could run the copy compiled with x87 instructions.
+#
+# An instance may keep more of its symbols global, for the other instance to call: the
+# caller names them in the variable <name>_EXPORTS.
 function(dravolin_dos_instance name path)
+  set(exports "")
+  foreach(symbol IN LISTS ${name}_EXPORTS)
+    list(APPEND exports -G ${symbol})
+  endforeach()
   add_library(${name}_entry OBJECT ${ARGN})
   dravolin_dos_path_options(${name}_entry ${path})
   target_include_directories(${name}_entry PRIVATE ${PROJECT_SOURCE_DIR})  # tests' sources too
@@ -74,7 +81,7 @@ function(dravolin_dos_instance name path)
     COMMAND ${CMAKE_LINKER} -m elf_i386 -r -o ${object}.all $<TARGET_OBJECTS:${name}_entry>
             $<TARGET_OBJECTS:dravolin_dos_core_${path}>
     COMMAND ${CMAKE_OBJCOPY} --redefine-sym main=dravolin_main_${path} ${object}.all ${object}.named
-    COMMAND ${CMAKE_OBJCOPY} -R .group -G dravolin_main_${path} ${object}.named
+    COMMAND ${CMAKE_OBJCOPY} -R .group -G dravolin_main_${path} ${exports} ${object}.named
             ${object}
     DEPENDS ${name}_entry dravolin_dos_core_${path} $<TARGET_OBJECTS:${name}_entry>
             $<TARGET_OBJECTS:dravolin_dos_core_${path}>
@@ -119,7 +126,30 @@ else()
   dravolin_dos_executable(DRAVOLIN.EXE dravolin_x87 dravolin_software)
 endif()
 
-# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program and the DOS
+# The companion check, DRAVCHK.EXE (check/). The check itself runs in the software
+# instance, which has no x87 instruction; on a machine with a unit the x87 instance sets
+# up the x87 and calls it there (dravolin_check, kept global for that), with its x87 side:
+# the kernel, the probes and FPTAN on the unit (check/x87_side.cpp). Without a unit the
+# software instance runs alone and holds the software x87 to the built-in hashes. Two
+# arrays of 2048 points at most, 32 KB, beside the data segment's own.
+dravolin_dos_sources(DRAVOLIN_DOS_CHECK_SOURCES dravolin_check_inputs dravolin_check_core)
+list(APPEND DRAVOLIN_DOS_CHECK_SOURCES ${PROJECT_SOURCE_DIR}/check/main.cpp)
+set(dravolin_check_software_EXPORTS dravolin_check)
+dravolin_dos_instance(dravolin_check_software software ${DRAVOLIN_DOS_CHECK_SOURCES})
+target_compile_definitions(dravolin_check_software_entry PRIVATE DRAVOLIN_CHECK_MAX_POINTS=2048)
+target_include_directories(dravolin_check_software_entry PRIVATE ${DRAVOLIN_CHECK_GENERATED_DIR})
+if(DRAVOLIN_SOFT_X87)
+  dravolin_dos_executable(DRAVCHK.EXE dravolin_check_software)
+else()
+  dravolin_dos_instance(dravolin_check_x87 x87 ${PROJECT_SOURCE_DIR}/check/main.cpp
+                        ${PROJECT_SOURCE_DIR}/check/x87_side.cpp ${PROJECT_SOURCE_DIR}/check/x87_unit.cpp)
+  dravolin_dos_executable(DRAVCHK.EXE dravolin_check_x87 dravolin_check_software)
+  # For the tests (tests/dos/): the software instance alone, which runs where DOSBox has
+  # its FPU, as on a machine without one.
+  dravolin_dos_executable(tests/DRAVCHKS.EXE dravolin_check_software)
+endif()
+
+# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program, the check and the DOS
 # user's guide (docs/DRAVOLIN-DOS.TXT) as DRAVOLIN.TXT, the name the banner gives, with
 # DOS's line ends.
 set(DRAVOLIN_DOS_GUIDE ${PROJECT_SOURCE_DIR}/docs/DRAVOLIN-DOS.TXT)
@@ -127,7 +157,8 @@ file(READ ${DRAVOLIN_DOS_GUIDE} DRAVOLIN_GUIDE)
 string(REPLACE "\n" "\r\n" DRAVOLIN_GUIDE "${DRAVOLIN_GUIDE}")
 file(WRITE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT "${DRAVOLIN_GUIDE}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DRAVOLIN_DOS_GUIDE})
-install(FILES ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT DESTINATION .)
+install(FILES ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE ${PROJECT_BINARY_DIR}/DRAVCHK.EXE
+              ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dravolin)
 set(CPACK_PACKAGE_VENDOR "The Dravolin team")

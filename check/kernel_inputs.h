@@ -1,0 +1,29 @@
+// The kernel's reference inputs and the hash of its output bits: what tests/kernel_hashes.txt
+// was written from, shared by the hash program and dravolin-check.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/complex_fft.h"
+
+// The input ranges, each the bit patterns of floats of one range; none can overflow a
+// float in any direction at any size (8192 * sqrt 2 * 2^112 < 2^126), so no case raises
+// an unmasked fault.
+enum InputRange { INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL };
+constexpr int INPUT_RANGES = 5;
+
+// The range's name as the hash file writes it: "signal", "unit", "large", "tiny",
+// "subnormal".
+const char* input_range_name(InputRange range);
+
+// Fills samples[0..n-1] with the range's input for size n, the same for every direction:
+//   signal     the program's own test signal
+//   unit       |x| in [2^-24, 1), every significand bit random
+//   large      |x| in [2^100, 2^112)
+//   tiny       the smallest normal floats, |x| in [2^-126, 2^-102)
+//   subnormal  float subnormals
+void fill_kernel_input(ComplexSample* samples, int16_t n, InputRange range);
+
+// FNV-1a, 64 bits, over each float's bit pattern as four bytes, least significant first:
+// the same hash on either byte order.
+uint64_t hash_samples(const ComplexSample* samples, int16_t n);

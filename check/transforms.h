@@ -1,0 +1,68 @@
+// The transforms of the check: the kernel on the machine's x87 beside the software x87,
+// or, where the build has no x87 to compute on, the software x87 held to an x87's output
+// hashes.
+#pragma once
+
+#include <cstdint>
+
+#include "check/kernel_inputs.h"
+#include "config/arithmetic.h"
+#include "kernel/complex_fft.h"
+
+#ifndef DRAVOLIN_CHECK_MAX_POINTS
+#define DRAVOLIN_CHECK_MAX_POINTS 8192
+#endif
+// The largest size the check transforms: 8192, or less where memory is short (DOS).
+constexpr int16_t CHECK_MAX_POINTS = DRAVOLIN_CHECK_MAX_POINTS;
+static_assert(CHECK_MAX_POINTS >= 1024 && CHECK_MAX_POINTS <= FFT_MAX_POINTS &&
+                  (CHECK_MAX_POINTS & (CHECK_MAX_POINTS - 1)) == 0,
+              "the largest size is a power of two from 1024 to 8192");
+
+constexpr int16_t CHAIN_POINTS = 1024;  // the timed loop's size
+constexpr int CHAIN_PAIRS = 20;         // its forward and inverse pairs, each after the last
+
+// One transform, or one pair of the chain (pair > 0; direction then unused).
+struct TransformCase {
+    InputRange range;
+    int16_t n;
+    int16_t direction;
+    int pair;
+};
+
+// The first transform that differs, and how.
+struct TransformDifference {
+    TransformCase where;
+    // Side by side: the first output word that differs (-1: the words are equal and the
+    // flags differ, or the kernel's results), each side's bits and flags.
+    int32_t word;
+    uint32_t x87_bits;
+    uint32_t software_bits;
+    unsigned x87_flags;
+    unsigned software_flags;
+    // Against the hashes: this build's hash and the x87's.
+    uint64_t hash;
+    uint64_t x87_hash;
+};
+
+struct TransformTally {
+    int compared;
+    int different;
+    TransformDifference first;
+    // Side by side, where the first differs in its flags alone: the first whose words
+    // differ too (word -1 when there is none).
+    TransformDifference first_in_words;
+};
+
+// The buffer: two arrays of CHECK_MAX_POINTS samples, on 64 KB boundaries where that is
+// 8192 points. False when there is no memory for it.
+bool transform_buffers_open();
+void transform_buffers_close();
+
+struct X87Side;
+
+// The kernel on the x87 (complex_fft, as the program runs it, through its x87 side) and on
+// the software x87, over the same inputs: every case, every output word and the flags.
+void compare_transforms(const X87Side* x87, TransformTally* tally);
+
+// The kernel as this build runs it, each case's output hash held to an x87's.
+void hold_transforms_to_hashes(TransformTally* tally);
