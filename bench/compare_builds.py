@@ -152,7 +152,7 @@ def main():
             result, p = against_first(figures[names[0]], figures[name], name == names[0], True)
             print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {result:<13} {p}  {runs}")
         if args.runs < 4 and len(names) > 1:
-            print(mann_whitney.too_few(args.runs, args.runs))
+            print(mann_whitney.too_few(args.runs, args.runs, ("of the first build", "of each other")))
 
     if not args.bench:
         return
@@ -181,7 +181,7 @@ def main():
         print(f"{name:<{width}}  {kernel[name]:>9.0f}  {kernel[name] / first_kernel:>6.3f}  {result:<13} {p}  "
               f"{floor[name]:>12.0f}  {kernel[name] / best_floor:>19.3f}")
     if len(benches) > 1 and mann_whitney.smallest_p(len(first_times), len(first_times)) >= mann_whitney.ALPHA:
-        print(mann_whitney.too_few(len(first_times), len(first_times)))
+        print(mann_whitney.too_few(len(first_times), len(first_times), ("of the first build", "of each other")))
     skipped = [name for name in names if name not in times]
     if skipped:
         print(f"(no dravolin_bench to run: {', '.join(skipped)})")

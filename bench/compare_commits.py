@@ -11,9 +11,9 @@ labelled "before" (COMMIT) or "after" (the work tree). Each benchmark's verdict,
 "faster", "slower" or "no difference", comes from the Mann-Whitney U test over all its
 timings, as Google Benchmark's compare.py decides (bench/mann_whitney.py): a difference
 counts where p < 0.05, and the p-value is printed beside it. The two runs of the work
-tree's binary are tested against each other too, as a check on the machine: a verdict
-between one binary and itself says the machine drifted, and the other verdicts are
-doubtful then. With too few timings for any outcome to reach p < 0.05 (three a side or
+tree's binary are tested against each other too, as a check on the machine: at
+p < 0.05 one benchmark in twenty differs from itself by chance alone, and more such
+verdicts than that say the machine drifted and make the others doubtful. With too few timings for any outcome to reach p < 0.05 (three a side or
 fewer, as one round of one repetition gives) there is no verdict, and the script says
 so. Nothing is left behind: the worktree and the build folders are removed at the end,
 also when a step fails.

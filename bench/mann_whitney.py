@@ -94,9 +94,10 @@ def verdict(before, after, alpha=ALPHA, higher_is_faster=False):
     return ("faster" if lower != higher_is_faster else "slower"), p
 
 
-def too_few(n1, n2, alpha=ALPHA):
-    """The sentence that says why sets of n1 and n2 timings give no verdict."""
-    return (f"no verdict: {n1} timings before and {n2} after cannot reach p < {alpha} "
+def too_few(n1, n2, sets=("before", "after"), alpha=ALPHA):
+    """The sentence that says why sets of n1 and n2 timings (named by SETS) give no
+    verdict."""
+    return (f"no verdict: {n1} timing{'s' * (n1 != 1)} {sets[0]} and {n2} {sets[1]} cannot reach p < {alpha} "
             f"(at best p = {smallest_p(n1, n2):.2f}); take more rounds or repetitions")
 
 
