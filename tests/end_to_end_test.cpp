@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, testing::ValuesIn(kSignals),
                          });
 
 // libfaketime: the date frozen, or the clocks slowed. The figure would be a lie: the
-// run ends as a stalled clock, within a few seconds.
+// run ends as a stalled clock once it has worked 2 s more than the clock counted, which
+// on a busy machine may take many times that in real time.
 struct FakeTimeCase {
     const char* name;
     const char* faketime;
@@ -291,13 +292,14 @@ TEST_P(EndToEndFakeTime, EndsAsAStalledClock)
     }
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {std::string("FAKETIME=") + GetParam().faketime});
-    const Clock::time_point began = Clock::now();
     std::string text;
-    const Outcome outcome = run_to_file(std::string("faketime_") + GetParam().name + ".txt", launch, &text);
+    double used = 0;
+    const Outcome outcome = run_to_file(std::string("faketime_") + GetParam().name + ".txt", launch, &text, &used);
     EXPECT_EQ(5, outcome.status);
     EXPECT_EQ(kStalledReport, outcome.err);
     EXPECT_EQ(kHead, text);
-    EXPECT_LT(seconds_since(began), 30.0);
+    // The 2 s, the start-up, and the pairs up to the next check of the processor time.
+    EXPECT_LT(used, 3.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, EndToEndFakeTime, testing::ValuesIn(kFakeTimes),
