@@ -130,16 +130,6 @@ pid_t start_to_file(const std::string& path, int* err_fd, const Launch& launch =
     return child;
 }
 
-// Variables for a run with a library preloaded: AddressSanitizer's runtime would refuse
-// to start when it is not first.
-std::vector<std::string> preloading(const std::string& library, std::vector<std::string> more = {})
-{
-    more.push_back("LD_PRELOAD=" + library);
-    more.push_back(std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
-                   (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
-    return more;
-}
-
 // Runs the program to the end with standard output to a file of its own; *text is what
 // the file holds afterwards, and *used, when asked for, the processor time it used.
 Outcome run_to_file(const std::string& name, const Launch& launch, std::string* text, double* used = nullptr)
@@ -153,9 +143,6 @@ Outcome run_to_file(const std::string& name, const Launch& launch, std::string* 
     return outcome;
 }
 
-const char kStalledReport[] =
-    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
-    "than the clock counted; the run is stopped.\n";
 const char kOverflowReport[] = "dravolin: floating point fault: overflow; the run is stopped.\n";
 
 TEST(EndToEnd, RunsAtLeastFiveSecondsAndPrintsTheTexts)
@@ -269,6 +256,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, testing::ValuesIn(kSignals),
                              return std::string(info.param.name);
                          });
 
+// The cases that preload a library into the program: not for a statically linked one
+// (the i686 build), which takes none.
+#if DRAVOLIN_TAKES_PRELOADS
+
+// Variables for a run with a library preloaded: AddressSanitizer's runtime would refuse
+// to start when it is not first.
+std::vector<std::string> preloading(const std::string& library, std::vector<std::string> more = {})
+{
+    more.push_back("LD_PRELOAD=" + library);
+    more.push_back(std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
+                   (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
+    return more;
+}
+
+const char kStalledReport[] =
+    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
+    "than the clock counted; the run is stopped.\n";
+
 // libfaketime: the date frozen, or the clocks slowed. The figure would be a lie: the
 // run ends as a stalled clock once it has worked 2 s more than the clock counted, which
 // on a busy machine may take many times that in real time.
@@ -350,7 +355,6 @@ TEST(EndToEnd, AClockAtHalfSpeedEndsTheRunThatGetsTwoSecondsAheadOfIt)
 // sound clock is not the run's processor time.
 TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 {
-    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_STEP_BACK_MS=1000"});
     std::string text;
@@ -362,7 +366,6 @@ TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 
 TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 {
-    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_SPIN=1"});
     std::string text;
@@ -372,6 +375,7 @@ TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
     ASSERT_EQ(kHead, text.substr(0, kHead.size()));
     EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
 }
+#endif  // DRAVOLIN_TAKES_PRELOADS
 
 // timeout(1) sends its SIGTERM to the program and at once to its process group: two
 // signals within microseconds, one request, and the output must be kept. (The death
