@@ -337,8 +337,10 @@ TEST(EndToEnd, AClockAtHalfSpeedEndsTheRunThatGetsTwoSecondsAheadOfIt)
     if (outcome.status == 5) {
         EXPECT_EQ(kStalledReport, outcome.err);
         EXPECT_EQ(kHead, text);
-        // Not before the run was 2 s ahead (less the start-up before the clock's anchor).
+        // When the run was 2 s ahead: not before (less the start-up before the clock's
+        // anchor), nor long after (the pairs up to the next check of the processor time).
         EXPECT_GT(ahead, 1.5);
+        EXPECT_LT(ahead, 3.0);
     } else {
         EXPECT_EQ(0, outcome.status) << "signal " << outcome.signal_number;
         EXPECT_EQ("", outcome.err);
