@@ -9,11 +9,15 @@ CMakePresets.json, which is then configured and built first (`cmake --preset X`,
 `cmake --build --preset X -j8`). The real programs run in turns, one of each build per
 round, N rounds (default 5), so that a slow spell of a shared machine falls on every
 build alike; Windows programs run under Wine, WebAssembly under node. It prints each
-build's median DRAVOLINS figure and its ratio to the first build's.
+build's median DRAVOLINS figure, its ratio to the first build's, and whether it is
+faster, slower or no different from the first by the Mann-Whitney U test over the runs
+(bench/mann_whitney.py; p < 0.05, the p-value beside it). Four runs a build at least
+are needed for a verdict; with fewer the script says so.
 
 With --bench, each build that has Google Benchmark's dravolin_bench also times
 BM_Pair/kernel and BM_Pair/floor, again in turns, and the script prints the kernel's
-median time per pair, its ratio to the first build's kernel, and its ratio to the best
+median time per pair, its ratio to the first build's kernel with the U test's verdict
+over every timing (3 repetitions a round), and its ratio to the best
 floor of all the builds: a floor built by a compiler that handles the x87 poorly is no
 floor for the others.
 """
@@ -25,6 +29,9 @@ import shutil
 import statistics
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mann_whitney  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPEED = re.compile(r"SPEED:\s*([0-9.]+)\s+DRAVOLINS")
@@ -101,6 +108,16 @@ def run_bench(command, min_time):
     return times
 
 
+def against_first(first, values, is_first, higher_is_faster):
+    """The U test's verdict of VALUES against the first build's, and its p-value as text."""
+    if is_first:
+        return "(the first)", f"{'':>6}"
+    result, p = mann_whitney.verdict(first, values, higher_is_faster=higher_is_faster)
+    if result is None:
+        return "no verdict", f"{'-':>6}"
+    return result, f"{p:>6.3f}"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("builds", nargs="+", metavar="BUILD", help="build directory or configure preset")
@@ -127,12 +144,15 @@ def main():
               + ", ".join(f"{name} {figures[name][-1]:.1f}" for name in names), file=sys.stderr)
 
     if args.runs > 0:
-        print(f"{'build':<{width}}  {'median DRAVOLINS':>16}  {'ratio':>6}  runs")
+        print(f"{'build':<{width}}  {'median DRAVOLINS':>16}  {'ratio':>6}  {'verdict':<13} {'p':>6}  runs")
         first = statistics.median(figures[names[0]])
         for name in names:
             median = statistics.median(figures[name])
             runs = " ".join(f"{value:.1f}" for value in figures[name])
-            print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {runs}")
+            result, p = against_first(figures[names[0]], figures[name], name == names[0], True)
+            print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {result:<13} {p}  {runs}")
+        if args.runs < 4 and len(names) > 1:
+            print(mann_whitney.too_few(args.runs, args.runs, ("of the first build", "of each other")))
 
     if not args.bench:
         return
@@ -153,11 +173,15 @@ def main():
     best_floor_build = min(floor, key=floor.get)
     best_floor = floor[best_floor_build]
     first_kernel = kernel[benches[0][0]]
-    print(f"\n{'build':<{width}}  {'kernel ns':>9}  {'ratio':>6}  {'own floor ns':>12}  "
+    print(f"\n{'build':<{width}}  {'kernel ns':>9}  {'ratio':>6}  {'verdict':<13} {'p':>6}  {'own floor ns':>12}  "
           f"{'kernel / best floor':>19}   (best floor: {best_floor_build}, {best_floor:.0f} ns)")
+    first_times = times[benches[0][0]]["BM_Pair/kernel"]
     for name, _ in benches:
-        print(f"{name:<{width}}  {kernel[name]:>9.0f}  {kernel[name] / first_kernel:>6.3f}  "
+        result, p = against_first(first_times, times[name]["BM_Pair/kernel"], name == benches[0][0], False)
+        print(f"{name:<{width}}  {kernel[name]:>9.0f}  {kernel[name] / first_kernel:>6.3f}  {result:<13} {p}  "
               f"{floor[name]:>12.0f}  {kernel[name] / best_floor:>19.3f}")
+    if len(benches) > 1 and mann_whitney.smallest_p(len(first_times), len(first_times)) >= mann_whitney.ALPHA:
+        print(mann_whitney.too_few(len(first_times), len(first_times), ("of the first build", "of each other")))
     skipped = [name for name in names if name not in times]
     if skipped:
         print(f"(no dravolin_bench to run: {', '.join(skipped)})")

@@ -6,16 +6,19 @@
 Builds COMMIT (default HEAD, the last commit) in a temporary git worktree and the work
 tree as it stands, uncommitted changes included, each in a temporary build folder, and
 runs their dravolin_bench in turns on one pinned core: per round the work tree's, the
-commit's, and the work tree's again. The two runs of the work tree's one binary show the
-machine's noise, benchmark by benchmark, and the threshold is set from it: a change
-counts only where it is more than twice that noise (and at least 1 %); more rounds give
-a smaller noise and so a finer threshold. Every figure is labelled "before" (COMMIT) or
-"after" (the work tree). Nothing is left behind: the worktree and the build folders are
-removed at the end, also when a step fails.
+commit's, and the work tree's again, so that a slow spell falls on both. Every figure is
+labelled "before" (COMMIT) or "after" (the work tree). Each benchmark's verdict,
+"faster", "slower" or "no difference", comes from the Mann-Whitney U test over all its
+timings, as Google Benchmark's compare.py decides (bench/mann_whitney.py): a difference
+counts where p < 0.05, and the p-value is printed beside it. The two runs of the work
+tree's binary are tested against each other too, as a check on the machine: at
+p < 0.05 one benchmark in twenty differs from itself by chance alone, and more such
+verdicts than that say the machine drifted and make the others doubtful. With too few timings for any outcome to reach p < 0.05 (three a side or
+fewer, as one round of one repetition gives) there is no verdict, and the script says
+so. Nothing is left behind: the worktree and the build folders are removed at the end,
+also when a step fails.
 
-One round cannot show a steady gap between two builds: a short run in CI (one round of
-one repetition) once reported 10.7 % between two builds of the same source. Decide on
-the default rounds; fewer only show that the script works.
+The defaults (6 rounds of 3 repetitions: 18 timings before, 36 after) take a few minutes.
 """
 import argparse
 import json
@@ -25,6 +28,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mann_whitney  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -82,8 +88,7 @@ def main():
                                      epilog=__doc__.split("\n\n", 2)[2],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("commit", nargs="?", default="HEAD", help="the commit to compare with (default HEAD)")
-    parser.add_argument("--rounds", type=int, default=6, help="rounds of the three runs (default 6; one round cannot show a steady gap, "
-                             "decide on the default)")
+    parser.add_argument("--rounds", type=int, default=6, help="rounds of the three runs (default 6)")
     parser.add_argument("--repetitions", type=int, default=3, help="repetitions per run (default 3)")
     parser.add_argument("--min-time", default="", help="Google Benchmark's --benchmark_min_time per repetition")
     parser.add_argument("--filter", default=DEFAULT_FILTER, help=f"benchmarks to run (default {DEFAULT_FILTER!r})")
@@ -112,20 +117,33 @@ def main():
         shutil.rmtree(scratch, ignore_errors=True)
         subprocess.run(["git", "-C", SOURCE_DIR, "worktree", "prune"])
 
-    b, first, second = medians(before), medians(after), medians(again)
-    both = medians({name: after[name] + again.get(name, []) for name in after})
+    b = medians(before)
+    both_runs = {name: after[name] + again.get(name, []) for name in after}
+    both = medians(both_runs)
     print(f"before: {args.commit}; after: the work tree; {args.rounds} rounds of {args.repetitions} "
           f"repetitions, pinned to core {args.core}")
-    print("noise: how much the two runs of the after binary differ; threshold: twice the noise, at least 1 %")
-    print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8} {'noise':>7} {'threshold':>9}  verdict")
+    print("verdict: the Mann-Whitney U test over every timing, a difference where p < 0.05; "
+          "same binary: the after binary's two runs of each round against each other")
+    print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8}  {'verdict':<14} {'p':>6}  "
+          f"{'same binary':<14} {'p':>6}")
+    refused = None
     for name in sorted(b):
-        if name not in both or name not in second:
+        if name not in both or name not in again:
             continue
-        noise = abs(change(first[name], second[name]))
-        threshold = max(2.0 * noise, 1.0)
-        c = change(b[name], both[name])
-        verdict = "slower" if c > threshold else "faster" if c < -threshold else "the same, within the noise"
-        print(f"{name:<28} {b[name]:>12.0f} {both[name]:>12.0f} {c:>+7.1f}% {noise:>6.1f}% {threshold:>8.1f}%  {verdict}")
+        result, p = mann_whitney.verdict(before[name], both_runs[name])
+        check, check_p = mann_whitney.verdict(after[name], again[name])
+        if result is None:
+            refused = mann_whitney.too_few(len(before[name]), len(both_runs[name]))
+            result, p = "no verdict", None
+        if check is None:
+            check, check_p = "no verdict", None
+        shown = f"{p:>6.3f}" if p is not None else f"{'-':>6}"
+        shown_check = f"{check_p:>6.3f}" if check_p is not None else f"{'-':>6}"
+        print(f"{name:<28} {b[name]:>12.0f} {both[name]:>12.0f} {change(b[name], both[name]):>+7.1f}%  "
+              f"{result:<14} {shown}  {check:<14} {shown_check}")
+    if refused:
+        print(refused)
+
 
 if __name__ == "__main__":
     main()

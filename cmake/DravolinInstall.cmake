@@ -57,7 +57,8 @@ if(CMAKE_OBJCOPY)
   endforeach()
 endif()
 install(FILES ${DRAVOLIN_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES DRAVOLIN.TXT README.md docs/copyright ${DRAVOLIN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's guide; the README is the developer's page (cmake, sudo) and stays out.
+install(FILES DRAVOLIN.TXT docs/copyright ${DRAVOLIN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The package's word to lintian (docs/lintian-overrides says why), where a package is
 # what the build is for.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
@@ -73,7 +74,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The licence (docs/copyright) allows no changed copies, which Debian's Free Software
+# Guidelines ask for: the package belongs in non-free.
+set(CPACK_DEBIAN_PACKAGE_SECTION non-free/utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack puts the summary first; this is the long description under it.
@@ -85,4 +88,9 @@ dravolins (millions of floating-point operations per second) and the time per
 transform. Its companion dravolin-check holds the machine's x87 to dravolin's
 software x87, bit for bit, and names what differs: an emulator's or an old
 coprocessor's arithmetic.")
+# The same package from every build of a commit: CPack dates every file and member by
+# SOURCE_DATE_EPOCH, which cmake/DravolinPackageDate.cmake sets at packaging time from
+# the last commit's date unless the environment gives one.
+set(CPACK_DRAVOLIN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageDate.cmake)
 include(CPack)

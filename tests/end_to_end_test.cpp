@@ -57,12 +57,18 @@ struct Outcome {
     int signal_number;  // the signal that ended it, or 0
 };
 
-Outcome finish(pid_t child, int err_fd)
+// Waits for the child; *used, when asked for, gets the processor time it used.
+Outcome finish(pid_t child, int err_fd, double* used = nullptr)
 {
     Outcome outcome{-1, read_all(err_fd), 0};
     close(err_fd);
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    if (used != nullptr) {
+        *used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
     if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal_number = WTERMSIG(status);
     return outcome;
@@ -124,32 +130,19 @@ pid_t start_to_file(const std::string& path, int* err_fd, const Launch& launch =
     return child;
 }
 
-// Variables for a run with a library preloaded: AddressSanitizer's runtime would refuse
-// to start when it is not first.
-std::vector<std::string> preloading(const std::string& library, std::vector<std::string> more = {})
-{
-    more.push_back("LD_PRELOAD=" + library);
-    more.push_back(std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
-                   (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
-    return more;
-}
-
 // Runs the program to the end with standard output to a file of its own; *text is what
-// the file holds afterwards.
-Outcome run_to_file(const std::string& name, const Launch& launch, std::string* text)
+// the file holds afterwards, and *used, when asked for, the processor time it used.
+Outcome run_to_file(const std::string& name, const Launch& launch, std::string* text, double* used = nullptr)
 {
     const std::string path = temp_path(name);
     int err_fd = -1;
     const pid_t child = start_to_file(path, &err_fd, launch);
     if (child <= 0) return Outcome{-1, "the program could not be started", 0};
-    const Outcome outcome = finish(child, err_fd);
+    const Outcome outcome = finish(child, err_fd, used);
     *text = read_file(path);
     return outcome;
 }
 
-const char kStalledReport[] =
-    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
-    "than the clock counted; the run is stopped.\n";
 const char kOverflowReport[] = "dravolin: floating point fault: overflow; the run is stopped.\n";
 
 TEST(EndToEnd, RunsAtLeastFiveSecondsAndPrintsTheTexts)
@@ -263,8 +256,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndToEndSignal, testing::ValuesIn(kSignals),
                              return std::string(info.param.name);
                          });
 
+// The cases that preload a library into the program: not for a statically linked one
+// (the i686 build), which takes none.
+#if DRAVOLIN_TAKES_PRELOADS
+
+// Variables for a run with a library preloaded: AddressSanitizer's runtime would refuse
+// to start when it is not first.
+std::vector<std::string> preloading(const std::string& library, std::vector<std::string> more = {})
+{
+    more.push_back("LD_PRELOAD=" + library);
+    more.push_back(std::string("ASAN_OPTIONS=verify_asan_link_order=0:") +
+                   (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : ""));
+    return more;
+}
+
+const char kStalledReport[] =
+    "dravolin: the clock stands still or runs slow: the run used 2 s more processor time "
+    "than the clock counted; the run is stopped.\n";
+
 // libfaketime: the date frozen, or the clocks slowed. The figure would be a lie: the
-// run ends as a stalled clock, within a few seconds.
+// run ends as a stalled clock once it has worked 2 s more than the clock counted, which
+// on a busy machine may take many times that in real time.
 struct FakeTimeCase {
     const char* name;
     const char* faketime;
@@ -285,13 +297,14 @@ TEST_P(EndToEndFakeTime, EndsAsAStalledClock)
     }
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {std::string("FAKETIME=") + GetParam().faketime});
-    const Clock::time_point began = Clock::now();
     std::string text;
-    const Outcome outcome = run_to_file(std::string("faketime_") + GetParam().name + ".txt", launch, &text);
+    double used = 0;
+    const Outcome outcome = run_to_file(std::string("faketime_") + GetParam().name + ".txt", launch, &text, &used);
     EXPECT_EQ(5, outcome.status);
     EXPECT_EQ(kStalledReport, outcome.err);
     EXPECT_EQ(kHead, text);
-    EXPECT_LT(seconds_since(began), 30.0);
+    // The 2 s, the start-up, and the pairs up to the next check of the processor time.
+    EXPECT_LT(used, 3.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, EndToEndFakeTime, testing::ValuesIn(kFakeTimes),
@@ -299,22 +312,44 @@ INSTANTIATE_TEST_SUITE_P(Clocks, EndToEndFakeTime, testing::ValuesIn(kFakeTimes)
                              return std::string(info.param.name);
                          });
 
-// A clock at half speed falls behind the run's processor time only as fast as the run
-// gets a processor: half a second a second at best. On a loaded machine it may never
-// fall 2 s behind, so CTest runs this case alone (DRAVOLIN_RUN_SERIAL_CASES=1).
-TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
+// A clock at half speed falls behind the run's processor time only while the run has a
+// processor: at a share s of one, by (s - 0.5) s a second. The run stops once it is 2 s
+// ahead; a run that never gets that far ahead in the 10 s the slowed clock takes to count
+// its 5 s is one of a busy machine (s below 0.7), which no clock check can tell from a
+// slow clock, and it goes through. So the outcome is held to the share the run had: its
+// processor time over the real time it took, as the kernel counted them.
+TEST(EndToEnd, AClockAtHalfSpeedEndsTheRunThatGetsTwoSecondsAheadOfIt)
 {
-    if (std::getenv("DRAVOLIN_RUN_SERIAL_CASES") == nullptr) GTEST_SKIP() << "run alone by its own CTest entry";
     if (std::string(DRAVOLIN_FAKETIME_LIB).empty()) {
         GTEST_SKIP() << "libfaketime (Debian's faketime) is not installed";
     }
     Launch launch;
     launch.environment = preloading(DRAVOLIN_FAKETIME_LIB, {"FAKETIME=+0 x0.5"});
+    const Clock::time_point began = Clock::now();
     std::string text;
-    const Outcome outcome = run_to_file("faketime_half.txt", launch, &text);
-    EXPECT_EQ(5, outcome.status);
-    EXPECT_EQ(kStalledReport, outcome.err);
-    EXPECT_EQ(kHead, text);
+    double used = 0;
+    const Outcome outcome = run_to_file("faketime_half.txt", launch, &text, &used);
+    const double took = seconds_since(began);
+    // How far the processor time got ahead of the slowed clock by the end.
+    const double ahead = used - 0.5 * took;
+    SCOPED_TRACE("processor time " + std::to_string(used) + " s in " + std::to_string(took) +
+                 " s: ahead of the clock by " + std::to_string(ahead) + " s");
+    if (outcome.status == 5) {
+        EXPECT_EQ(kStalledReport, outcome.err);
+        EXPECT_EQ(kHead, text);
+        // When the run was 2 s ahead: not before (less the start-up before the clock's
+        // anchor), nor long after (the pairs up to the next check of the processor time).
+        EXPECT_GT(ahead, 1.5);
+        EXPECT_LT(ahead, 3.0);
+    } else {
+        EXPECT_EQ(0, outcome.status) << "signal " << outcome.signal_number;
+        EXPECT_EQ("", outcome.err);
+        ASSERT_EQ(kHead, text.substr(0, kHead.size()));
+        EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
+        EXPECT_GT(took, 9.9);  // the slowed clock's 5 s
+        // Never 2 s ahead: the check comes every 256 pairs, which may add a little.
+        EXPECT_LT(ahead, 3.0) << "the run got 2 s ahead of the clock and was not stopped";
+    }
 }
 
 // Tricks from inside the process: a steady clock that steps back once in the timed loop
@@ -322,7 +357,6 @@ TEST(EndToEndSerial, AClockAtHalfSpeedEndsTheRun)
 // sound clock is not the run's processor time.
 TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 {
-    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_STEP_BACK_MS=1000"});
     std::string text;
@@ -334,7 +368,6 @@ TEST(EndToEnd, ASteadyClockThatStepsBackIsAFailedClock)
 
 TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
 {
-    if (std::string(DRAVOLIN_CLOCK_SHIM).empty()) GTEST_SKIP() << "a static program takes no preloaded library";
     Launch launch;
     launch.environment = preloading(DRAVOLIN_CLOCK_SHIM, {"DRAVOLIN_SHIM_SPIN=1"});
     std::string text;
@@ -344,6 +377,7 @@ TEST(EndToEnd, AnotherThreadSpinningIsNotTheRunsProcessorTime)
     ASSERT_EQ(kHead, text.substr(0, kHead.size()));
     EXPECT_TRUE(std::regex_match(text.substr(kHead.size()), kResultLine));
 }
+#endif  // DRAVOLIN_TAKES_PRELOADS
 
 // timeout(1) sends its SIGTERM to the program and at once to its process group: two
 // signals within microseconds, one request, and the output must be kept. (The death
