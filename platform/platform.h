@@ -9,8 +9,11 @@
 // (which type Extended is), the kernel (its SSE2 instance, picked with
 // __builtin_cpu_supports, and an empty asm that keeps two loads apart),
 // softx87/internal/primitives.h (x86-64's divq, the 128-bit product where it is one
-// instruction, and the compilers' builtins: for speed only) and
-// softx87/internal/shortcuts.h (a host that evaluates floats wider).
+// instruction, and the compilers' builtins: for speed only),
+// softx87/internal/butterfly.h (the fused butterfly's x86-64 instructions written out:
+// mulq, shld, the roundings through the carry; for speed only),
+// softx87/internal/shortcuts.h (a host that evaluates floats wider) and check/ (the
+// check's x87 side, where the build computes on the x87).
 #pragma once
 
 #include <cstddef>

@@ -412,17 +412,26 @@ SX_ALWAYS_INLINE inline bool untwiddled_butterfly(float* are, float* aim, float*
     return true;
 }
 
-// The twiddle recurrence, ur' = ur*wr - ui*wi and ui' = ui*wr + ur*wi, each product and
-// each sum rounded to 64 bits, for four fusable values. Requires inexact raised. False,
-// and nothing written, when a sum cancels its upper word.
-SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
+// The twiddle recurrence over values taken apart, ur' = ur*wr - ui*wi (from r, i, a, b)
+// and ui' = ui*wr + ur*wi, each product and each sum rounded to 64 bits, for four
+// fusable values. Requires inexact raised. False when a sum cancels its upper word.
+SX_ALWAYS_INLINE inline bool twiddle_recurrence(Fields r, Fields i, Fields a, Fields b, Fields* next_r,
+                                                Fields* next_i)
 {
-    const Fields r = fields_of(*ur), i = fields_of(*ui), a = fields_of(wr), b = fields_of(wi);
-    Fields next_r, next_i;
     Fields q_r = rounded_product(i, b);
     q_r.sign_exponent ^= FIELDS_SIGN;
-    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
-    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, next_r))) return false;
+    return SX_LIKELY(rounded_sum(rounded_product(i, a), rounded_product(r, b), next_i));
+}
+
+// The recurrence over packed values. False, and nothing written, when a sum cancels its
+// upper word.
+SX_ALWAYS_INLINE inline bool twiddle_step(SoftX87* ur, SoftX87* ui, SoftX87 wr, SoftX87 wi)
+{
+    Fields next_r, next_i;
+    if (SX_UNLIKELY(!twiddle_recurrence(fields_of(*ur), fields_of(*ui), fields_of(wr), fields_of(wi), &next_r,
+                                        &next_i)))
+        return false;
     *ur = pack(next_r.sign_exponent >> 31, exponent_of(next_r), next_r.sig);
     *ui = pack(next_i.sign_exponent >> 31, exponent_of(next_i), next_i.sig);
     return true;
@@ -445,10 +454,7 @@ SX_ALWAYS_INLINE inline bool column_twiddle_step(SxColumnTwiddle* u, const SxCol
     const Fields r{u->sig_r, u->sign_exponent_r}, i{u->sig_i, u->sign_exponent_i};
     const Fields a{w.sig_r, w.sign_exponent_r}, b{w.sig_i, w.sign_exponent_i};
     Fields next_r, next_i;
-    Fields q_r = rounded_product(i, b);
-    q_r.sign_exponent ^= FIELDS_SIGN;
-    if (SX_UNLIKELY(!rounded_sum(rounded_product(r, a), q_r, &next_r))) return false;
-    if (SX_UNLIKELY(!rounded_sum(rounded_product(i, a), rounded_product(r, b), &next_i))) return false;
+    if (SX_UNLIKELY(!twiddle_recurrence(r, i, a, b, &next_r, &next_i))) return false;
     if (SX_UNLIKELY(!(fusable_fields(next_r) && fusable_fields(next_i)))) return false;
     *u = SxColumnTwiddle{next_r.sig, next_i.sig, next_r.sign_exponent, next_i.sign_exponent};
     return true;
