@@ -1,57 +1,22 @@
 // dravolin-check: the probes, the transforms, the tangent and the report.
 #include "check/check.h"
 
-#include <cstring>
 
 #include "probes.h"
 #include "transforms.h"
 #include "x87_side.h"
 #include "config/arithmetic.h"
+#include "check/console_text.h"
 #include "platform/platform.h"
 #include "softx87/softx87.h"
 
 namespace {
 
-// ---- Output through the port layer only --------------------------------------------------
-
-bool write_ok = true;
-
-void put(const char* text)
-{
-    write_ok = platform_console_write(text, std::strlen(text)) && write_ok;
-}
-
-void put_decimal(int32_t value)
-{
-    char digits[12];
-    char* p = digits + sizeof digits;
-    *--p = '\0';
-    const bool negative = value < 0;
-    uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
-    if (negative) *--p = '-';
-    put(p);
-}
-
-void put_hex(uint64_t value, int digits)
-{
-    char text[17];
-    for (int i = digits - 1; i >= 0; --i) {
-        text[i] = "0123456789abcdef"[value & 0xFu];
-        value >>= 4;
-    }
-    text[digits] = '\0';
-    put(text);
-}
-
 void put_extended(uint16_t sign_exponent, uint64_t significand)
 {
-    put_hex(sign_exponent, 4);
-    put(":");
-    put_hex(significand, 16);
+    text_put_hex(sign_exponent, 4);
+    text_put(":");
+    text_put_hex(significand, 16);
 }
 
 // ---- Transforms ------------------------------------------------------------------------
@@ -68,64 +33,64 @@ const char* direction_name(int16_t direction)
 
 void put_transform_case(const TransformCase& where)
 {
-    put("  ");
+    text_put("  ");
     if (where.pair != 0) {
-        put("the timed loop's pair ");
-        put_decimal(where.pair);
-        put(" (1024 points)");
+        text_put("the timed loop's pair ");
+        text_put_decimal(where.pair);
+        text_put(" (1024 points)");
         return;
     }
-    put_decimal(where.n);
-    put(" points, ");
-    put(direction_name(where.direction));
-    put(", ");
-    put(input_range_name(where.range));
-    put(" input");
+    text_put_decimal(where.n);
+    text_put(" points, ");
+    text_put(direction_name(where.direction));
+    text_put(", ");
+    text_put(input_range_name(where.range));
+    text_put(" input");
 }
 
 // The word of a transform that differs, after its case, and its two values.
 void put_words(const TransformDifference& difference)
 {
-    put(", word ");
-    put_decimal(difference.word);
-    put(":\n  ");
-    put_hex(difference.x87_bits, 8);
-    put(" on the x87, ");
-    put_hex(difference.software_bits, 8);
-    put(" in software.\n");
+    text_put(", word ");
+    text_put_decimal(difference.word);
+    text_put(":\n  ");
+    text_put_hex(difference.x87_bits, 8);
+    text_put(" on the x87, ");
+    text_put_hex(difference.software_bits, 8);
+    text_put(" in software.\n");
 }
 
 void report_transforms(const TransformTally& tally, bool side_by_side)
 {
-    put("Transforms: ");
+    text_put("Transforms: ");
     if (tally.different == 0) {
-        put_decimal(tally.compared);
-        put(side_by_side ? " on the x87 and in software, every word and flag equal.\n"
+        text_put_decimal(tally.compared);
+        text_put(side_by_side ? " on the x87 and in software, every word and flag equal.\n"
                          : " output hashes, each equal to an x87's.\n");
         return;
     }
     const TransformDifference& first = tally.first;
-    put_decimal(tally.different);
-    put(" of ");
-    put_decimal(tally.compared);
-    put(side_by_side ? " differ. The first:\n" : " differ from an x87's. The first:\n");
+    text_put_decimal(tally.different);
+    text_put(" of ");
+    text_put_decimal(tally.compared);
+    text_put(side_by_side ? " differ. The first:\n" : " differ from an x87's. The first:\n");
     put_transform_case(first.where);
     if (!side_by_side) {
-        put(":\n  hash ");
-        put_hex(first.hash, 16);
-        put(", an x87's ");
-        put_hex(first.x87_hash, 16);
-        put(".\n");
+        text_put(":\n  hash ");
+        text_put_hex(first.hash, 16);
+        text_put(", an x87's ");
+        text_put_hex(first.x87_hash, 16);
+        text_put(".\n");
     } else if (first.word >= 0) {
         put_words(first);
     } else {
-        put(": every word equal, the flags\n  ");
-        put_hex(first.x87_flags, 2);
-        put(" on the x87, ");
-        put_hex(first.software_flags, 2);
-        put(" in software.\n");
+        text_put(": every word equal, the flags\n  ");
+        text_put_hex(first.x87_flags, 2);
+        text_put(" on the x87, ");
+        text_put_hex(first.software_flags, 2);
+        text_put(" in software.\n");
         if (tally.first_in_words.word >= 0) {
-            put("The first whose words differ:\n");
+            text_put("The first whose words differ:\n");
             put_transform_case(tally.first_in_words.where);
             put_words(tally.first_in_words);
         }
@@ -137,16 +102,16 @@ void report_transforms(const TransformTally& tally, bool side_by_side)
 void put_probe_result(const Probe& probe, const ProbeResult& result)
 {
     switch (probe.operation) {
-    case PROBE_TO_FLOAT: put_hex(result.bits, 8); break;
-    case PROBE_TO_DOUBLE: put_hex(result.bits, 16); break;
-    case PROBE_TANGENT_RANGE: put(result.bits ? "in range" : "out of range (C2)"); break;
+    case PROBE_TO_FLOAT: text_put_hex(result.bits, 8); break;
+    case PROBE_TO_DOUBLE: text_put_hex(result.bits, 16); break;
+    case PROBE_TANGENT_RANGE: text_put(result.bits ? "in range" : "out of range (C2)"); break;
     default: put_extended(result.sign_exponent, result.bits); break;
     }
     if (probe.operation != PROBE_TANGENT_RANGE) {
-        put(", flags ");
-        put_hex(result.flags, 2);
+        text_put(", flags ");
+        text_put_hex(result.flags, 2);
     }
-    put("\n");
+    text_put("\n");
 }
 
 // Runs the probes on this build's x87 (the machine's, or the software one where there is
@@ -166,21 +131,21 @@ int report_probes(const X87Side* x87)
             first_result = result;
         }
     }
-    put("Probes: ");
+    text_put("Probes: ");
     if (first < 0) {
-        put_decimal(run);
-        put(" single operations, each as an x87 gives it.\n");
+        text_put_decimal(run);
+        text_put(" single operations, each as an x87 gives it.\n");
         return -1;
     }
-    put_decimal(different);
-    put(" of ");
-    put_decimal(run);
-    put(" differ. The first:\n  ");
-    put(PROBES[first].name);
-    put(":\n");
-    put(x87 != nullptr ? "  this x87:  " : "  software:  ");
+    text_put_decimal(different);
+    text_put(" of ");
+    text_put_decimal(run);
+    text_put(" differ. The first:\n  ");
+    text_put(PROBES[first].name);
+    text_put(":\n");
+    text_put(x87 != nullptr ? "  this x87:  " : "  software:  ");
     put_probe_result(PROBES[first], first_result);
-    put("  an x87:    ");
+    text_put("  an x87:    ");
     put_probe_result(PROBES[first], PROBES[first].expected);
     return first;
 }
@@ -213,22 +178,22 @@ void report_tangent(const X87Side* x87)
     }
     sx_flags = flags;
     if (off == 0) {
-        put("FPTAN: the correctly rounded tangent at all ");
-        put_decimal(angles);
-        put(" angles pi/n.\n");
+        text_put("FPTAN: the correctly rounded tangent at all ");
+        text_put_decimal(angles);
+        text_put(" angles pi/n.\n");
         return;
     }
-    put("FPTAN: ");
-    put_decimal(off);
-    put(" of ");
-    put_decimal(angles);
-    put(" angles pi/n off the correctly rounded tangent, the first\n  pi/");
-    put_decimal(first_n);
-    put(" gives ");
+    text_put("FPTAN: ");
+    text_put_decimal(off);
+    text_put(" of ");
+    text_put_decimal(angles);
+    text_put(" angles pi/n off the correctly rounded tangent, the first\n  pi/");
+    text_put_decimal(first_n);
+    text_put(" gives ");
     put_extended(first_machine.sign_exponent, first_machine.significand);
-    put(", correctly rounded ");
+    text_put(", correctly rounded ");
     put_extended(first_correct.sign_exponent, first_correct.significand);
-    put("\n  (x87s differ in FPTAN's last bit: information, not a fault).\n");
+    text_put("\n  (x87s differ in FPTAN's last bit: information, not a fault).\n");
 }
 
 }  // namespace
@@ -249,10 +214,10 @@ int dravolin_check(const X87Side* x87)
     TransformTally tally = {};
     tally.first_in_words.word = -1;
     if (x87 != nullptr) {
-        put("dravolin-check: this machine's x87 held to the software x87, bit for bit.\n");
+        text_put("dravolin-check: this machine's x87 held to the software x87, bit for bit.\n");
         compare_transforms(x87, &tally);
     } else {
-        put("dravolin-check: the software x87 of this build held to an x87's results.\n");
+        text_put("dravolin-check: the software x87 of this build held to an x87's results.\n");
         hold_transforms_to_hashes(&tally);
     }
     report_transforms(tally, x87 != nullptr);
@@ -262,24 +227,23 @@ int dravolin_check(const X87Side* x87)
     if (x87 != nullptr) {
         report_tangent(x87);
         if (!exact) {
-            put("Found: ");
-            put(probe_finding_on_x87(x87, first_probe));
-            put("\n");
+            text_put("Found: ");
+            text_put(probe_finding_on_x87(x87, first_probe));
+            text_put("\n");
         }
-        put(exact ? "Verdict: EXACT. This x87 computes as an x87 must.\n"
+        text_put(exact ? "Verdict: EXACT. This x87 computes as an x87 must.\n"
                   : "Verdict: DIFFERS. This x87 does not compute as an x87 must.\n");
     } else {
         if (!exact) {
-            put("Found: ");
-            put(probe_finding_in_software(first_probe));
-            put("\n");
+            text_put("Found: ");
+            text_put(probe_finding_in_software(first_probe));
+            text_put("\n");
         }
-        put(exact ? "Verdict: EXACT. The software x87 computes as an x87 must.\n"
+        text_put(exact ? "Verdict: EXACT. The software x87 computes as an x87 must.\n"
                   : "Verdict: DIFFERS. This build's software x87 does not compute as an x87 must.\n");
     }
     platform_stop_requests_close();
-    write_ok = platform_console_flush() && write_ok;
-    if (!write_ok) {
+    if (!text_flush()) {
         platform_error_write("dravolin-check: cannot write standard output\n");
         return RUN_STATUS_OUTPUT_FAILED;
     }

@@ -80,24 +80,6 @@ bool probe_results_equal(const ProbeResult& a, const ProbeResult& b)
     return a.sign_exponent == b.sign_exponent && a.bits == b.bits && a.flags == b.flags;
 }
 
-namespace {
-
-ProbeResult stored_float(float value, unsigned flags)
-{
-    uint32_t bits;
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return {0, bits, flags};
-}
-
-ProbeResult stored_double(double value, unsigned flags)
-{
-    uint64_t bits;
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return {0, bits, flags};
-}
-
-}  // namespace
-
 ProbeResult probe_on_software(const Probe& probe)
 {
     const SxFaultHandler handler = sx_fault_handler;

@@ -25,6 +25,21 @@ struct ProbeResult {
     unsigned flags;
 };
 
+// A float or double store's result: its bits, and the flags the store raised.
+inline ProbeResult stored_float(float value, unsigned flags)
+{
+    uint32_t bits;
+    __builtin_memcpy(&bits, &value, sizeof bits);
+    return {0, bits, flags};
+}
+
+inline ProbeResult stored_double(double value, unsigned flags)
+{
+    uint64_t bits;
+    __builtin_memcpy(&bits, &value, sizeof bits);
+    return {0, bits, flags};
+}
+
 struct Probe {
     const char* name;  // what it shows, as the report names it
     ProbeOperation operation;

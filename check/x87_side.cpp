@@ -21,20 +21,6 @@ int16_t transform_on_x87(ComplexSample* samples, int16_t n, int16_t direction, u
     return result;
 }
 
-ProbeResult stored_float(float value, unsigned flags)
-{
-    uint32_t bits;
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return {0, bits, flags};
-}
-
-ProbeResult stored_double(double value, unsigned flags)
-{
-    uint64_t bits;
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return {0, bits, flags};
-}
-
 // Each operation as the kernel writes one: long double operands through memory, so that
 // the compiler neither folds nor reorders them.
 ProbeResult probe_on_x87(const Probe* probe)

@@ -13,8 +13,8 @@
 // file's lines of the sizes up to that one, and the check compares those.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "check/console_text.h"
 #include "check/kernel_inputs.h"
 #include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
@@ -42,58 +42,23 @@ constexpr int16_t DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
 
 constexpr InputRange INPUTS[] = {INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL};
 
-// ---- Output through the port layer only -----------------------------------------------
-
-bool write_ok = true;
-
-void put(const char* text)
-{
-    write_ok = platform_console_write(text, std::strlen(text)) && write_ok;
-}
-
-void put_decimal(int32_t value)
-{
-    char digits[12];
-    char* p = digits + sizeof digits;
-    *--p = '\0';
-    const bool negative = value < 0;
-    uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
-    if (negative) *--p = '-';
-    put(p);
-}
-
-void put_hex64(uint64_t value)
-{
-    char digits[17];
-    for (int i = 15; i >= 0; --i) {
-        digits[i] = "0123456789abcdef"[value & 0xFu];
-        value >>= 4;
-    }
-    digits[16] = '\0';
-    put(digits);
-}
-
 // One line: name, size, a third field (direction or pair count), the hash, or the
 // kernel's result code where it refused.
 void put_case(const char* name, int16_t n, int32_t third, int16_t result, const ComplexSample* samples)
 {
-    put(name);
-    put(" ");
-    put_decimal(n);
-    put(" ");
-    put_decimal(third);
-    put(" ");
+    text_put(name);
+    text_put(" ");
+    text_put_decimal(n);
+    text_put(" ");
+    text_put_decimal(third);
+    text_put(" ");
     if (result == FFT_OK) {
-        put_hex64(hash_samples(samples, n));
+        text_put_hex(hash_samples(samples, n), 16);
     } else {
-        put("refused ");
-        put_decimal(result);
+        text_put("refused ");
+        text_put_decimal(result);
     }
-    put("\n");
+    text_put("\n");
 }
 
 int16_t transform(ComplexSample* samples, int16_t n, int16_t direction)
@@ -148,8 +113,7 @@ int main()
     run_chain(samples);
 
     platform_release(block);
-    write_ok = platform_console_flush() && write_ok;
-    if (!write_ok) {
+    if (!text_flush()) {
         platform_error_write("kernel_hashes: cannot write standard output\n");
         return RUN_STATUS_OUTPUT_FAILED;
     }
