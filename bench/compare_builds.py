@@ -8,10 +8,12 @@ WebAssembly build's `dravolin.js`), or the name of a configure preset in
 CMakePresets.json, which is then configured and built first (`cmake --preset X`,
 `cmake --build --preset X -j8`). The real programs run in turns, one of each build per
 round, N rounds (default 5), so that a slow spell of a shared machine falls on every
-build alike; Windows programs run under Wine, WebAssembly under node. It prints each
-build's median DRAVOLINS figure, its ratio to the first build's, and whether it is
-faster, slower or no different from the first by the Mann-Whitney U test over the runs
-(bench/mann_whitney.py; p < 0.05, the p-value beside it). Four runs a build at least
+build alike; Windows programs run under Wine, WebAssembly under node, and a program
+for another processor under the qemu-user its build found (DRAVOLIN_QEMU in the build's
+CMakeCache.txt). It prints each build's median DRAVOLINS figure, its ratio to the first
+build's, and whether it is faster, slower or no different from the first by the
+Mann-Whitney U test over the runs (bench/mann_whitney.py; p < 0.05, the p-value beside
+it). Four runs a build at least
 are needed for a verdict; with fewer the script says so.
 
 With --bench, each build that has Google Benchmark's dravolin_bench also times
@@ -61,12 +63,27 @@ def resolve(build, jobs):
     return directory
 
 
+def build_qemu(directory):
+    """The qemu-user a cross build for another processor found, as [path], or []."""
+    try:
+        with open(os.path.join(directory, "CMakeCache.txt")) as cache:
+            for line in cache:
+                if line.startswith("DRAVOLIN_QEMU:"):
+                    qemu = line.split("=", 1)[1].strip()
+                    return [qemu] if qemu and not qemu.endswith("NOTFOUND") else []
+    except OSError:
+        pass
+    return []
+
+
 def program_command(directory, name):
     """The command that runs program NAME of a build, or None if it has none."""
     for suffix, launcher in (("", []), (".exe", ["wine"]), (".js", ["node"])):
         path = os.path.join(directory, name + suffix)
         if os.path.isfile(path):
-            if launcher == ["node"]:
+            if not launcher:
+                launcher = build_qemu(directory)
+            elif launcher == ["node"]:
                 # The WebAssembly build: node, with fetch() off, so that Emscripten's loader
                 # reads the .wasm file instead of taking its path for a URL.
                 node = shutil.which("node") or shutil.which("nodejs")
