@@ -12,6 +12,14 @@
 enum InputRange { INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL };
 constexpr int INPUT_RANGES = 5;
 
+// The file's cases: each range, in this order, at each size in each of these directions
+// (FFT_FORWARD, FFT_INVERSE, and two of the values that mean "positive exponent,
+// unscaled"), then the chain of the timed loop's pairs at its size.
+constexpr InputRange KERNEL_INPUT_RANGES[INPUT_RANGES] = {INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY,
+                                                         INPUT_SUBNORMAL};
+constexpr int16_t KERNEL_INPUT_DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
+constexpr int16_t KERNEL_CHAIN_POINTS = 1024;  // the timed loop's size
+
 // The range's name as the hash file writes it: "signal", "unit", "large", "tiny",
 // "subnormal".
 const char* input_range_name(InputRange range);

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The directions of tests/kernel_hashes.txt: forward, inverse, and two of the values that
-// mean "positive exponent, unscaled".
-constexpr int16_t DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
-constexpr InputRange RANGES[] = {INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL};
-
 // An x87's output hash of one case (pair 0) or of the chain after a pair.
 struct ReferenceHash {
     uint8_t range;  // an InputRange; CHAIN_ENTRY for the chain
@@ -30,7 +25,7 @@ constexpr uint8_t CHAIN_ENTRY = 0xFF;
 // table; and the chain's 20th pair, which the file does not hold, from the same x87.
 constexpr ReferenceHash REFERENCE_HASHES[] = {
 #include "reference_hashes.inc"
-    {CHAIN_ENTRY, CHAIN_POINTS, 20, 0x4c7f7e15256b934bull},
+    {CHAIN_ENTRY, KERNEL_CHAIN_POINTS, 20, 0x4c7f7e15256b934bull},
 };
 
 void* block;
@@ -160,10 +155,10 @@ void compare_transforms(const X87Side* x87, TransformTally* tally)
 {
     side = x87;
     if (DRAVOLIN_TANGENT_FROM_FPTAN) sx_tangent_source = machine_tangent;
-    const size_t chain_bytes = static_cast<size_t>(CHAIN_POINTS) * sizeof(ComplexSample);
-    for (const InputRange range : RANGES) {
+    const size_t chain_bytes = static_cast<size_t>(KERNEL_CHAIN_POINTS) * sizeof(ComplexSample);
+    for (const InputRange range : KERNEL_INPUT_RANGES) {
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= CHECK_MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
-            for (const int16_t direction : DIRECTIONS) {
+            for (const int16_t direction : KERNEL_INPUT_DIRECTIONS) {
                 const size_t bytes = static_cast<size_t>(n) * sizeof(ComplexSample);
                 fill_kernel_input(first_array, n, range);
                 std::memcpy(second_array, first_array, bytes);
@@ -174,10 +169,10 @@ void compare_transforms(const X87Side* x87, TransformTally* tally)
         }
     }
     // The timed loop's chain: each side carries its own output into the next pair.
-    fill_kernel_input(first_array, CHAIN_POINTS, INPUT_SIGNAL);
+    fill_kernel_input(first_array, KERNEL_CHAIN_POINTS, INPUT_SIGNAL);
     std::memcpy(second_array, first_array, chain_bytes);
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
-        const TransformCase where{INPUT_SIGNAL, CHAIN_POINTS, FFT_FORWARD, pair};
+        const TransformCase where{INPUT_SIGNAL, KERNEL_CHAIN_POINTS, FFT_FORWARD, pair};
         unsigned x87_flags_of_pair = 0, software_flags_of_pair = 0;
         compare_one(tally, where, FFT_FORWARD, &x87_flags_of_pair, &software_flags_of_pair, false);
         compare_one(tally, where, FFT_INVERSE, &x87_flags_of_pair, &software_flags_of_pair, true);
@@ -189,9 +184,9 @@ void compare_transforms(const X87Side* x87, TransformTally* tally)
 
 void hold_transforms_to_hashes(TransformTally* tally)
 {
-    for (const InputRange range : RANGES) {
+    for (const InputRange range : KERNEL_INPUT_RANGES) {
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= CHECK_MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
-            for (const int16_t direction : DIRECTIONS) {
+            for (const int16_t direction : KERNEL_INPUT_DIRECTIONS) {
                 fill_kernel_input(first_array, n, range);
                 const int16_t result = transform(first_array, n, direction);
                 tally_hash(tally, TransformCase{range, n, direction, 0}, static_cast<uint8_t>(range), direction,
@@ -199,12 +194,12 @@ void hold_transforms_to_hashes(TransformTally* tally)
             }
         }
     }
-    fill_kernel_input(first_array, CHAIN_POINTS, INPUT_SIGNAL);
+    fill_kernel_input(first_array, KERNEL_CHAIN_POINTS, INPUT_SIGNAL);
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
-        int16_t result = transform(first_array, CHAIN_POINTS, FFT_FORWARD);
-        if (result == FFT_OK) result = transform(first_array, CHAIN_POINTS, FFT_INVERSE);
+        int16_t result = transform(first_array, KERNEL_CHAIN_POINTS, FFT_FORWARD);
+        if (result == FFT_OK) result = transform(first_array, KERNEL_CHAIN_POINTS, FFT_INVERSE);
         if (pair_is_held(pair)) {
-            tally_hash(tally, TransformCase{INPUT_SIGNAL, CHAIN_POINTS, FFT_FORWARD, pair}, CHAIN_ENTRY,
+            tally_hash(tally, TransformCase{INPUT_SIGNAL, KERNEL_CHAIN_POINTS, FFT_FORWARD, pair}, CHAIN_ENTRY,
                        static_cast<int16_t>(pair), result, first_array);
         }
     }

@@ -18,8 +18,8 @@ static_assert(CHECK_MAX_POINTS >= 1024 && CHECK_MAX_POINTS <= FFT_MAX_POINTS &&
                   (CHECK_MAX_POINTS & (CHECK_MAX_POINTS - 1)) == 0,
               "the largest size is a power of two from 1024 to 8192");
 
-constexpr int16_t CHAIN_POINTS = 1024;  // the timed loop's size
-constexpr int CHAIN_PAIRS = 20;         // its forward and inverse pairs, each after the last
+// The chain's forward and inverse pairs, each after the last, at KERNEL_CHAIN_POINTS.
+constexpr int CHAIN_PAIRS = 20;
 
 // One transform, or one pair of the chain (pair > 0; direction then unused).
 struct TransformCase {

@@ -37,3 +37,18 @@ function(dravolin_add_check name)
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
+
+# An object library that compiles each of the headers (paths from the source folder) on
+# its own, with nothing before it: a header that leans on an include order stops the
+# build.
+#   dravolin_headers_alone(<target> <header>...)
+function(dravolin_headers_alone target)
+  set(checks "")
+  foreach(header IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${header}" name)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/headers_alone/${name}.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${header}\"  // and nothing before it\n")
+    list(APPEND checks ${check})
+  endforeach()
+  add_library(${target} OBJECT ${checks})
+endfunction()

@@ -32,15 +32,9 @@
 namespace {
 
 constexpr int16_t MAX_POINTS = DRAVOLIN_HASH_MAX_POINTS;
-constexpr int16_t CHAIN_POINTS = 1024;  // the speed loop's size
 constexpr int CHAIN_PAIRS = DRAVOLIN_HASH_CHAIN_PAIRS;
-static_assert(MAX_POINTS >= CHAIN_POINTS && MAX_POINTS <= FFT_MAX_POINTS && (MAX_POINTS & (MAX_POINTS - 1)) == 0,
+static_assert(MAX_POINTS >= KERNEL_CHAIN_POINTS && MAX_POINTS <= FFT_MAX_POINTS && (MAX_POINTS & (MAX_POINTS - 1)) == 0,
               "the largest size is a power of two from 1024 to 8192");
-
-// FFT_FORWARD, FFT_INVERSE, and two of the values that mean "positive exponent, unscaled".
-constexpr int16_t DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
-
-constexpr InputRange INPUTS[] = {INPUT_SIGNAL, INPUT_UNIT, INPUT_LARGE, INPUT_TINY, INPUT_SUBNORMAL};
 
 // One line: name, size, a third field (direction or pair count), the hash, or the
 // kernel's result code where it refused.
@@ -72,11 +66,11 @@ int16_t transform(ComplexSample* samples, int16_t n, int16_t direction)
 // next. A line after pair 1, 2, 4, ...
 void run_chain(ComplexSample* samples)
 {
-    fill_test_signal(samples, CHAIN_POINTS);
+    fill_test_signal(samples, KERNEL_CHAIN_POINTS);
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
-        int16_t result = transform(samples, CHAIN_POINTS, FFT_FORWARD);
-        if (result == FFT_OK) result = transform(samples, CHAIN_POINTS, FFT_INVERSE);
-        if ((pair & (pair - 1)) == 0 || result != FFT_OK) put_case("loop", CHAIN_POINTS, pair, result, samples);
+        int16_t result = transform(samples, KERNEL_CHAIN_POINTS, FFT_FORWARD);
+        if (result == FFT_OK) result = transform(samples, KERNEL_CHAIN_POINTS, FFT_INVERSE);
+        if ((pair & (pair - 1)) == 0 || result != FFT_OK) put_case("loop", KERNEL_CHAIN_POINTS, pair, result, samples);
         if (result != FFT_OK) return;
     }
 }
@@ -102,9 +96,9 @@ int main()
     const uintptr_t mask = slack == 0 ? 0 : slack - 1;
     ComplexSample* samples = reinterpret_cast<ComplexSample*>((reinterpret_cast<uintptr_t>(block) + mask) & ~mask);
 
-    for (const InputRange input : INPUTS) {
+    for (const InputRange input : KERNEL_INPUT_RANGES) {
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
-            for (const int16_t direction : DIRECTIONS) {
+            for (const int16_t direction : KERNEL_INPUT_DIRECTIONS) {
                 fill_kernel_input(samples, n, input);
                 put_case(input_range_name(input), n, direction, transform(samples, n, direction), samples);
             }
