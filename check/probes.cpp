@@ -1,6 +1,8 @@
 // The probes: single operations with known x87 results, and what their differences say.
 #include "probes.h"
 
+#include <cstddef>
+
 #include "x87_side.h"
 #include "config/arithmetic.h"
 #include "softx87/softx87.h"

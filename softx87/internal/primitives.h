@@ -9,9 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "config/arithmetic.h"
+#include "softx87/bits.h"
 #include "softx87/softx87_types.h"
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -344,32 +344,10 @@ struct BinaryFormat {
 constexpr BinaryFormat FLOAT_FORMAT = {23, 31, 254, FLOAT_REBIAS};
 constexpr BinaryFormat DOUBLE_FORMAT = {52, 63, 2046, DOUBLE_REBIAS};
 
-inline uint32_t float_bits(float x)
-{
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-inline float bits_float(uint32_t b)
-{
-    float x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
-inline uint64_t double_bits(double x)
-{
-    uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-inline double bits_double(uint64_t b)
-{
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
+// The bit casts, from softx87/bits.h, under the names this namespace has always used.
+using ::bits_double;
+using ::bits_float;
+using ::double_bits;
+using ::float_bits;
 
 }  // namespace sx_detail
