@@ -12,7 +12,10 @@
 // keyboard buffer itself and takes every Ctrl+C waiting anywhere in it, the other keys
 // left in their order: DOS's own look, in the console calls, sees only the next
 // keystroke, and is not made by every DOS (DOSBox's is not). The end of the process
-// (dos_exit) takes any Ctrl+C typed since, whichever way the run ends.
+// (dos_exit) takes any Ctrl+C typed since, whichever way the run ends. The limit: a
+// Ctrl+C typed while the buffer is full (15 keystrokes) is never in it, as the BIOS's
+// keyboard interrupt drops the key, so no stop point sees it; Ctrl+Break's INT 1Bh does
+// not go through the buffer and still arrives on a PC. The DOS guide says so.
 #include "dos.h"
 #include "platform/platform.h"
 

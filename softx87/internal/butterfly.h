@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "primitives.h"
+#include "shortcuts.h"
 #include "softx87/softx87_types.h"
 #include "x87_rules.h"
 
@@ -273,9 +274,17 @@ inline bool float_store_bits(Fields v, uint32_t* bits)
 // to nearest even: its default, and the mode the program's floating-point set-up selects
 // (fesetround(FE_TONEAREST) where the host has one); nothing changes it after. The
 // double difference in exact_difference is exact, and so the same in any mode.
+// Built with no floating-point unit at all (_SOFT_FLOAT: the DOS program's software
+// path), the float sum is float_sum_long_form, the same bits in integer arithmetic: the
+// compiler's own float sum there would be a call of a library routine, which is slower in
+// 16-bit code and, computed by the software x87 (platform/dos/soft_float_softx87_dos.cpp),
+// the long form again behind it. On the shortcuts' range it raises inexact alone, which
+// the fused forms find raised.
 inline float host_float_add(float a, float b)
 {
-#if FLT_EVAL_METHOD != 0
+#if defined(_SOFT_FLOAT)
+    return float_sum_long_form(float_bits(a), float_bits(b));
+#elif FLT_EVAL_METHOD != 0
     volatile float rounded = a + b;
     return rounded;
 #else
@@ -298,8 +307,17 @@ inline uint32_t outside_shortcut_range(uint32_t field_in_place)
 // nonzero one is far inside a double's normal range: the double is normal, and its
 // significand with the integer bit put back is the extended one. False for a zero
 // difference.
+// Without a float unit (_SOFT_FLOAT) the difference is wide_difference_long_form's, in
+// integer arithmetic: exact too, and normalised, so its fields are the same; the double
+// subtraction would be three library calls there.
 inline bool exact_difference(float a, float b, Fields* r)
 {
+#if defined(_SOFT_FLOAT)
+    const SoftX87 difference = wide_difference_long_form(float_bits(a), float_bits(b));
+    if (SX_UNLIKELY(difference.significand == 0)) return false;  // a zero
+    *r = fields_of(difference);
+    return true;
+#else
     const uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
     // The top 12 bits shifted down with the sign spread over the rest: the sign lands on
     // bit 31 and the exponent field on bits 0 .. 10, the word once rebiased.
@@ -307,6 +325,7 @@ inline bool exact_difference(float a, float b, Fields* r)
     if (SX_UNLIKELY((sign_field & 0x7FFu) == 0)) return false;  // a zero: the only difference with field 0
     *r = Fields{(bits << 11) | INTEGER_BIT, sign_field + DOUBLE_REBIAS};
     return true;
+#endif
 }
 
 inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)
