@@ -88,9 +88,9 @@ endif()
 # The software x87's instance of the kernel runs its twiddled butterflies and twiddle
 # recurrence fused (softx87/internal/butterfly.h), the separate operations kept for the
 # cases the fused forms do not take. DOS too: there the software instance has no float
-# unit, and the fused butterfly's float steps are their integer long forms (butterfly.h,
-# under _SOFT_FLOAT), still faster than the separate operations; both DOS executables
-# keep their code in one 64 KB segment with it (the build prints the sizes).
+# unit, and the fused butterfly's float steps are computed in integer arithmetic
+# (butterfly.h, under _SOFT_FLOAT), far faster than the separate operations; both DOS
+# executables keep their code in one 64 KB segment with it (the build prints the sizes).
 # DRAVOLIN_SOFTX87_SEPARATE keeps the separate operations everywhere: the build that
 # tells a difference of the fused forms from one of the separate operations
 # (docs/developing.md).
