@@ -268,17 +268,14 @@ inline bool float_store_bits(Fields v, uint32_t* bits)
     return true;
 }
 
-// The host's float sum, rounded to float: see host_float_sum for why it is the long
-// form's value on the shortcuts' range. That takes the host's float arithmetic to round
-// to nearest even: its default, and the mode the program's floating-point set-up selects
-// (fesetround(FE_TONEAREST) where the host has one); nothing changes it after. The
-// double difference in exact_difference is exact, and so the same in any mode.
 // The float sum of two floats of the shortcuts' range (exponent fields 24 .. 253), in
 // integer arithmetic: the bits of a + b rounded to nearest even, which is the long
 // form's value there (see host_float_sum) and never tiny, infinite or a NaN; a zero sum
 // is +0. For a build with no float unit (_SOFT_FLOAT: the DOS program's software path),
 // where the compiler's own float sum is a call of a library routine that computes it in
-// the software x87's long form, several times slower in 16-bit code. Why it is exact:
+// the software x87's long form: with this one and integer_exact_difference the DOS
+// software path's pair takes about half the instructions it takes with the long forms
+// (bench/dosbox_pairs.py). Why it is exact:
 // - Order. big has the larger magnitude (for floats of like sign the bits order as the
 //   values), so big - small is never negative and the result has big's sign.
 // - Scale. Each significand, its integer bit put back, at bits 30 .. 7: seven bits
