@@ -87,15 +87,16 @@ endif()
 
 # The software x87's instance of the kernel runs its twiddled butterflies and twiddle
 # recurrence fused (softx87/internal/butterfly.h), the separate operations kept for the
-# cases the fused forms do not take. Not where size comes before speed (DOS): there the
-# software instance has no float unit for the fused butterfly's float steps to run on (each
-# would become a library call), and its one 64 KB code segment is better spent elsewhere;
-# it keeps the separate operations. DRAVOLIN_SOFTX87_SEPARATE keeps them everywhere: the
-# build that tells a difference of the fused forms from one of the separate operations
+# cases the fused forms do not take. DOS too: there the software instance has no float
+# unit, and the fused butterfly's float steps are computed in integer arithmetic
+# (butterfly.h, under _SOFT_FLOAT), far faster than the separate operations; both DOS
+# executables keep their code in one 64 KB segment with it (the build prints the sizes).
+# DRAVOLIN_SOFTX87_SEPARATE keeps the separate operations everywhere: the build that
+# tells a difference of the fused forms from one of the separate operations
 # (docs/developing.md).
 option(DRAVOLIN_SOFTX87_SEPARATE
        "The software x87's kernel by its separate operations alone, its butterflies never fused" OFF)
-if(DRAVOLIN_SIZE_BEFORE_SPEED OR DRAVOLIN_SOFTX87_SEPARATE)
+if(DRAVOLIN_SOFTX87_SEPARATE)
   set(DRAVOLIN_SOFTX87_FUSED 0)
 else()
   set(DRAVOLIN_SOFTX87_FUSED 1)

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "kernel/complex_fft.h"
 #include "extended/extended.h"
@@ -133,16 +132,18 @@ inline void twiddled_columns(WrittenOut<T>, ComplexSample* x, unsigned count, un
 
 // Exchanges the 8 bytes of two elements, or writes the same bytes back unchanged.
 // Integer moves: no float is ever loaded. Unconditional: the bit-reversal order gives an
-// unpredictable pattern, which a branch would mispredict about every other time.
+// unpredictable pattern, which a branch would mispredict about every other time. By
+// __builtin_memcpy, as softx87/bits.h's casts: a freestanding build (DOS) makes
+// std::memcpy a call of the library's memcpy, where the builtin is a few moves.
 inline void exchange_if(ComplexSample* x, unsigned p, unsigned r, bool swap)
 {
     uint64_t a, b;
-    std::memcpy(&a, &x[p], sizeof a);
-    std::memcpy(&b, &x[r], sizeof b);
+    __builtin_memcpy(&a, &x[p], sizeof a);
+    __builtin_memcpy(&b, &x[r], sizeof b);
     const uint64_t to_p = swap ? b : a;
     const uint64_t to_r = swap ? a : b;
-    std::memcpy(&x[p], &to_p, sizeof to_p);
-    std::memcpy(&x[r], &to_r, sizeof to_r);
+    __builtin_memcpy(&x[p], &to_p, sizeof to_p);
+    __builtin_memcpy(&x[r], &to_r, sizeof to_r);
 }
 
 // v reversed in its low m bits (m <= 16), by swapping ever larger bit groups: no loop

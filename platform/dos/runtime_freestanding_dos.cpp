@@ -51,6 +51,9 @@ Division divide(uint64_t n, uint64_t d)
     return result;
 }
 
+// A double word read or written at any address, of any object's bytes (as a char is).
+typedef uint32_t Word __attribute__((may_alias, aligned(1)));
+
 uint64_t magnitude(int64_t value)
 {
     return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -83,10 +86,17 @@ int64_t __moddi3(int64_t n, int64_t d)
     return static_cast<int64_t>(n < 0 ? 0 - r : r);
 }
 
+// A double word at a time, then the last 0 to 3 bytes one at a time: a 386 moves 4 bytes
+// as fast as one, and it reads and writes one at any address, so nothing is aligned
+// first. The compiler's own copies of constant size are moves (__builtin_memcpy); these
+// take what is left, the copies of a size known only at run time and of whole arrays.
 void* memcpy(void* destination, const void* source, size_t count)
 {
     auto* to = static_cast<unsigned char*>(destination);
     const auto* from = static_cast<const unsigned char*>(source);
+    for (; count >= 4; count -= 4, to += 4, from += 4) {
+        *reinterpret_cast<Word*>(to) = *reinterpret_cast<const Word*>(from);
+    }
     while (count-- > 0) *to++ = *from++;
     return destination;
 }
@@ -103,9 +113,12 @@ void* memmove(void* destination, const void* source, size_t count)
     return destination;
 }
 
+// As memcpy: the byte repeated in a double word, written 4 bytes at a time.
 void* memset(void* destination, int value, size_t count)
 {
     auto* to = static_cast<unsigned char*>(destination);
+    const uint32_t word = static_cast<unsigned char>(value) * 0x01010101u;
+    for (; count >= 4; count -= 4, to += 4) *reinterpret_cast<Word*>(to) = word;
     while (count-- > 0) *to++ = static_cast<unsigned char>(value);
     return destination;
 }

@@ -268,14 +268,97 @@ inline bool float_store_bits(Fields v, uint32_t* bits)
     return true;
 }
 
+// The float sum of two floats of the shortcuts' range (exponent fields 24 .. 253), in
+// integer arithmetic: the bits of a + b rounded to nearest even, which is the long
+// form's value there (see host_float_sum) and never tiny, infinite or a NaN; a zero sum
+// is +0. For a build with no float unit (_SOFT_FLOAT: the DOS program's software path),
+// where the compiler's own float sum is a call of a library routine that computes it in
+// the software x87's long form: with this one and integer_exact_difference the DOS
+// software path's pair takes about half the instructions it takes with the long forms
+// (bench/dosbox_pairs.py). Why it is exact:
+// - Order. big has the larger magnitude (for floats of like sign the bits order as the
+//   values), so big - small is never negative and the result has big's sign.
+// - Scale. Each significand, its integer bit put back, at bits 30 .. 7: seven bits
+//   below the last place. small moves d = e_big - e_small places down; the bits it
+//   loses fold into bit 0, the sticky bit.
+// - d <= 1 loses nothing: the sum or difference is exact before its rounding. d >= 2
+//   leaves a difference at or above half of big, which the normalisation moves at most
+//   one place up: the sticky bit stays below the round bit (bit 6) and the bits between
+//   them, so the true and the folded values lie strictly between the same two multiples
+//   of 2^2 and round alike, neither a tie. A sum may carry to bit 31: one place down,
+//   the bit lost folded into the sticky bit again.
+// - Rounding. The 24 kept bits over (field - 1) << 23: the kept integer bit adds the
+//   one, and a rounding that carries out of 24 bits carries into the field, as it
+//   should (to 254 at most, finite, by the range).
+inline uint32_t integer_float_sum(uint32_t a, uint32_t b)
+{
+    if ((a & 0x7FFFFFFFu) < (b & 0x7FFFFFFFu)) {
+        const uint32_t t = a;
+        a = b;
+        b = t;
+    }
+    const uint32_t d = ((a >> 23) & 0xFFu) - ((b >> 23) & 0xFFu);
+    int32_t field = static_cast<int32_t>((a >> 23) & 0xFFu);
+    uint32_t big = ((a & 0x7FFFFFu) | 0x800000u) << 7;
+    const uint32_t small_at = ((b & 0x7FFFFFu) | 0x800000u) << 7;
+    const uint32_t small = d == 0 ? small_at : d < 32 ? (small_at >> d) | ((small_at << (32 - d)) != 0) : 1u;
+    uint32_t sum;
+    if (((a ^ b) & 0x80000000u) == 0) {
+        sum = big + small;
+        if (sum >> 31) {
+            sum = (sum >> 1) | (sum & 1);
+            ++field;
+        }
+    } else {
+        sum = big - small;
+        if (sum == 0) return 0;  // an exact cancellation: +0 when rounding to nearest
+        const int shift = __builtin_clz(sum) - 1;
+        sum <<= shift;
+        field -= shift;
+    }
+    const uint32_t kept = sum >> 7, below = sum & 0x7Fu;
+    const uint32_t up = below > 0x40u || (below == 0x40u && (kept & 1));
+    return (a & 0x80000000u) + (static_cast<uint32_t>(field - 1) << 23) + kept + up;
+}
+
+// The difference a - b of two floats of the shortcuts' range whose exponent fields are
+// at most 28 apart, taken apart, exactly, in integer arithmetic: as exact_difference
+// gives it, with no double. Each significand at bits 62 .. 39 of a word: 39 places
+// below it, so small moves down d <= 28 places with nothing lost, and a sum of the two
+// stays below 2^64. The leading zeros of the exact result bring its top bit to bit 63;
+// its exponent follows from big's field: 1.0 (field 127) at bit 62 is 2^0, so the word
+// shifted by s is in units of 2^(field - 127 - 62 - s), the exponent field + 16257 - s.
+// False for a zero difference.
+inline bool integer_exact_difference(uint32_t a, uint32_t b, Fields* r)
+{
+    b ^= 0x80000000u;  // a + (-b)
+    if ((a & 0x7FFFFFFFu) < (b & 0x7FFFFFFFu)) {
+        const uint32_t t = a;
+        a = b;
+        b = t;
+    }
+    const uint32_t field = (a >> 23) & 0xFFu;
+    const uint32_t d = field - ((b >> 23) & 0xFFu);
+    const uint64_t big = static_cast<uint64_t>((a & 0x7FFFFFu) | 0x800000u) << 39;
+    const uint64_t small = (static_cast<uint64_t>((b & 0x7FFFFFu) | 0x800000u) << 39) >> d;
+    const uint64_t difference = ((a ^ b) & 0x80000000u) == 0 ? big + small : big - small;
+    if (SX_UNLIKELY(difference == 0)) return false;
+    const int shift = clz64(difference);
+    *r = Fields{difference << shift, fields_word(a >> 31, static_cast<int32_t>(field) + 16257 - shift)};
+    return true;
+}
+
 // The host's float sum, rounded to float: see host_float_sum for why it is the long
 // form's value on the shortcuts' range. That takes the host's float arithmetic to round
 // to nearest even: its default, and the mode the program's floating-point set-up selects
 // (fesetround(FE_TONEAREST) where the host has one); nothing changes it after. The
-// double difference in exact_difference is exact, and so the same in any mode.
+// double difference in exact_difference is exact, and so the same in any mode. Without
+// a float unit (_SOFT_FLOAT), integer_float_sum, the same bits.
 inline float host_float_add(float a, float b)
 {
-#if FLT_EVAL_METHOD != 0
+#if defined(_SOFT_FLOAT)
+    return bits_float(integer_float_sum(float_bits(a), float_bits(b)));
+#elif FLT_EVAL_METHOD != 0
     volatile float rounded = a + b;
     return rounded;
 #else
@@ -298,8 +381,13 @@ inline uint32_t outside_shortcut_range(uint32_t field_in_place)
 // nonzero one is far inside a double's normal range: the double is normal, and its
 // significand with the integer bit put back is the extended one. False for a zero
 // difference.
+// Without a float unit (_SOFT_FLOAT) the difference is integer_exact_difference's, the
+// same fields: the double subtraction would be three library calls there.
 inline bool exact_difference(float a, float b, Fields* r)
 {
+#if defined(_SOFT_FLOAT)
+    return integer_exact_difference(float_bits(a), float_bits(b), r);
+#else
     const uint64_t bits = double_bits(static_cast<double>(a) - static_cast<double>(b));
     // The top 12 bits shifted down with the sign spread over the rest: the sign lands on
     // bit 31 and the exponent field on bits 0 .. 10, the word once rebiased.
@@ -307,6 +395,7 @@ inline bool exact_difference(float a, float b, Fields* r)
     if (SX_UNLIKELY((sign_field & 0x7FFu) == 0)) return false;  // a zero: the only difference with field 0
     *r = Fields{(bits << 11) | INTEGER_BIT, sign_field + DOUBLE_REBIAS};
     return true;
+#endif
 }
 
 inline bool column_twiddle(SoftX87 ur, SoftX87 ui, SxColumnTwiddle* t)

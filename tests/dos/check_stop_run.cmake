@@ -3,7 +3,7 @@
 # the byte (HEAD_FILE with CR LF), and nothing on standard error but the "^C" that DOS
 # itself echoes. With PROBE_FILE, the output of the probes EMULATOR ran after the program
 # must match PROBE_EXPECTED (the keys left in the keyboard's buffer).
-#   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|key-then-ctrl-c|keys-and-two-ctrl-c|ctrl-break
+#   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|key-then-ctrl-c|keys-and-two-ctrl-c|ctrl-break|full-buffer-then-ctrl-c
 #         -DHEAD_FILE=... [-DPROBE_FILE=... -DPROBE_EXPECTED=regex] -P check_stop_run.cmake
 set(output_file "${CMAKE_CURRENT_BINARY_DIR}/stop_run_${HOW}_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${HOW}

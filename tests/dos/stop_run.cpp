@@ -6,7 +6,10 @@
 // letters stay in their order), with "ctrl-c-then-fault" by an "x" and a Ctrl+C there
 // and then the report of a floating-point fault, which ends the process with status 1
 // before any stop point (the Ctrl+C must still be gone, the "x" still there), with
-// "ctrl-break" by the interrupt a PC's BIOS raises for Ctrl+Break (INT 1Bh). The run must
+// "ctrl-break" by the interrupt a PC's BIOS raises for Ctrl+Break (INT 1Bh), with
+// "full-buffer-then-ctrl-c" by 15 "x" typed during the second transform, which fill the
+// buffer, and a Ctrl+C during the third (the BIOS would drop it from a full buffer: the
+// stop point between must have made room, and the 15 keys must be back). The run must
 // end at the stop point right after that transform, where it reads the buffer itself:
 // its output flushed, no result line, RUN_STATUS_STOPPED. A fourth transform says on
 // standard output that the stop came late.
@@ -20,7 +23,7 @@
 
 namespace {
 
-enum class How { ctrl_c, key_then_ctrl_c, keys_and_two_ctrl_c, ctrl_c_then_fault, ctrl_break };
+enum class How { ctrl_c, key_then_ctrl_c, keys_and_two_ctrl_c, ctrl_c_then_fault, ctrl_break, full_buffer_then_ctrl_c };
 How how;
 int timed_transforms;
 
@@ -58,6 +61,7 @@ void request_stop()
         type_key(Z);
         break;
     case How::ctrl_c:
+    case How::full_buffer_then_ctrl_c:
         type_key(CTRL_C);
         break;
     }
@@ -67,6 +71,9 @@ int16_t stopping_transform(ComplexSample* x, int16_t n, int16_t direction)
 {
     if (n == SPEED_POINTS) {
         ++timed_transforms;
+        if (timed_transforms == 2 && how == How::full_buffer_then_ctrl_c) {
+            for (int i = 0; i < 15; ++i) type_key(0x2D78);  // "x"
+        }
         if (timed_transforms == 3) request_stop();
         if (timed_transforms == 4) output_message("the stop came late\n");
     }
@@ -82,6 +89,7 @@ int main(int argc, char** argv)
           : std::strcmp(argument, "key-then-ctrl-c") == 0     ? How::key_then_ctrl_c
           : std::strcmp(argument, "keys-and-two-ctrl-c") == 0 ? How::keys_and_two_ctrl_c
           : std::strcmp(argument, "ctrl-c-then-fault") == 0   ? How::ctrl_c_then_fault
+          : std::strcmp(argument, "full-buffer-then-ctrl-c") == 0 ? How::full_buffer_then_ctrl_c
                                                               : How::ctrl_c;
     driver_transform = stopping_transform;
     return dravolin_run();
