@@ -21,6 +21,13 @@
 
 #include "platform/exit_status.h"
 
+// ---- The program's name ------------------------------------------------------------
+
+// Names the program for the messages that the port layer writes itself (a fault, a
+// failed clock, a stop by an outside SIGFPE), each of which begins "<name>: ". "dravolin"
+// until a program names itself; name is a literal, kept, not copied.
+void platform_name_program(const char* name);
+
 // ---- Floating-point environment -------------------------------------------------
 
 // Establishes the run's environment and fault report: round to nearest, a 64-bit

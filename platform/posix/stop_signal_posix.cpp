@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include "../internal/fault_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -114,11 +115,7 @@ void platform_stop_point()
     const int signal_number = requested;
     if (signal_number == 0) return;
     platform_console_flush();
-    if (signal_number == SIGFPE) {
-        platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
-    }
+    if (signal_number == SIGFPE) platform_outside_fpe_report();
     end_by_default_action(signal_number);
     std::_Exit(128 + signal_number);  // not reached: each of these signals ends the process
 }

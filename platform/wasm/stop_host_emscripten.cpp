@@ -14,6 +14,7 @@
 
 #include <emscripten.h>
 
+#include "../internal/fault_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -34,11 +35,7 @@ void platform_stop_point()
     const int signal_number = host_stop_requested();
     if (signal_number == 0) return;
     platform_console_flush();
-    if (signal_number == SIGFPE) {
-        platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
-    }
+    if (signal_number == SIGFPE) platform_outside_fpe_report();
     std::_Exit(128 + signal_number);
 }
 
