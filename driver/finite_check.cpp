@@ -1,11 +1,10 @@
 // Non-finite values, told by their bits, end the run as the fault they show.
 #include "driver/finite_check.h"
 
-#include <cstring>
-
 #include "driver/accuracy_check.h"
 #include "driver/run_state.h"
 #include "platform/platform.h"
+#include "softx87/bits.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ unsigned nonfinite_floats(const float* values, size_t count)
 {
     unsigned kind = 0;
     for (size_t i = 0; i < count; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &values[i], sizeof bits);
+        const uint32_t bits = float_bits(values[i]);
         kind = worse(kind, kind_of_bits(bits >> 23 & 0xFF, bits & 0x7FFFFF, 0xFF));
     }
     return kind;
@@ -45,8 +43,7 @@ unsigned nonfinite_doubles(const double* values, size_t count)
 {
     unsigned kind = 0;
     for (size_t i = 0; i < count; ++i) {
-        uint64_t bits;
-        std::memcpy(&bits, &values[i], sizeof bits);
+        const uint64_t bits = double_bits(values[i]);
         kind = worse(kind, kind_of_bits(bits >> 52 & 0x7FF, bits & 0xFFFFFFFFFFFFFULL, 0x7FF));
     }
     return kind;

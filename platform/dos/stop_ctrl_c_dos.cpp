@@ -13,6 +13,7 @@
 // left in their order: DOS's own look, in the console calls, sees only the next
 // keystroke, and is not made by every DOS (DOSBox's is not). The end of the process
 // (dos_exit) takes any Ctrl+C typed since, whichever way the run ends.
+#include "../internal/os_stop.h"
 #include "dos.h"
 #include "platform/platform.h"
 
@@ -120,19 +121,19 @@ bool take_ctrl_c_keys()
 
 }  // namespace
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
     if (take_ctrl_c_keys()) dos_stop_requested = 1;
-    if (!dos_stop_requested) return;
-    platform_console_flush();
+    return dos_stop_requested ? OS_STOP_REQUESTED : OS_STOP_NONE;
+}
+
+void os_stop_end()
+{
     dos_exit(RUN_STATUS_STOPPED);
 }
 
-// A request after this last stop point is only noted: the run is over but for its exit.
-void platform_stop_requests_close()
-{
-    platform_stop_point();
-}
+// A request after the last stop point is only noted: the run is over but for its exit.
+void os_stop_requests_end() {}
 
 void dos_stop_requests_end()
 {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "../internal/fault_report.h"
+#include "../internal/os_stop.h"
 #include "platform/platform.h"
 #include "stop_windows.h"
 
@@ -53,17 +54,19 @@ void platform_stop_requests_open()
     InterlockedExchange(&deferring, 1);
 }
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
-    if (requested == 0) return;
-    platform_console_flush();
-    if (from_outside_fpe != 0) platform_outside_fpe_report();
+    if (requested == 0) return OS_STOP_NONE;
+    return from_outside_fpe != 0 ? OS_STOP_OUTSIDE_FPE : OS_STOP_REQUESTED;
+}
+
+void os_stop_end()
+{
     ExitProcess(static_cast<UINT>(exit_code));
 }
 
-void platform_stop_requests_close()
+void os_stop_requests_end()
 {
     InterlockedExchange(&deferring, 0);
     SetConsoleCtrlHandler(on_control, FALSE);
-    platform_stop_point();
 }
