@@ -93,4 +93,6 @@ coprocessor's arithmetic.")
 # the last commit's date unless the environment gives one.
 set(CPACK_DRAVOLIN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageDate.cmake)
+# And the same modes whatever the builder's umask (cmake/DravolinPackageModes.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageModes.cmake)
 include(CPack)
