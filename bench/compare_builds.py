@@ -22,6 +22,11 @@ median time per pair, its ratio to the first build's kernel with the U test's ve
 over every timing (3 repetitions a round), and its ratio to the best
 floor of all the builds: a floor built by a compiler that handles the x87 poorly is no
 floor for the others.
+
+The load average is printed before (ahead of the builds) and after the runs, and a
+warning stands out where it was above half the cores (bench/machine_load.py). A preset's
+build runs on every core, whatever the script's affinity: `taskset -c 2 python3
+bench/compare_builds.py ...` pins the runs, not the builds.
 """
 import argparse
 import json
@@ -33,6 +38,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import machine_load  # noqa: E402
 import mann_whitney  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -57,8 +63,11 @@ def resolve(build, jobs):
     directory = preset_binary_dir(build)
     if directory is None:
         sys.exit(f"{build}: neither a directory nor a configure preset")
+    # On every core, whatever this script's own affinity: `taskset -c 2` pins the runs, not
+    # the builds.
     for command in (["cmake", "--preset", build], ["cmake", "--build", "--preset", build, f"-j{jobs}"]):
-        if subprocess.run(command, cwd=SOURCE_DIR, stdout=subprocess.DEVNULL).returncode != 0:
+        if subprocess.run(command, cwd=SOURCE_DIR, stdout=subprocess.DEVNULL,
+                          preexec_fn=machine_load.unpinned).returncode != 0:
             sys.exit(f"{build}: {' '.join(command)} failed")
     return directory
 
@@ -146,6 +155,8 @@ def main():
     args = parser.parse_args()
 
     names = args.builds
+    load_before = machine_load.load()
+    machine_load.report("before", load_before, out=sys.stderr)
     directories = [resolve(build, args.jobs) for build in names]
     programs = [program_command(d, "dravolin") for d in directories]
     for name, program in zip(names, programs):
@@ -161,6 +172,9 @@ def main():
               + ", ".join(f"{name} {figures[name][-1]:.1f}" for name in names), file=sys.stderr)
 
     if args.runs > 0:
+        load_after = machine_load.load()
+        machine_load.report("before", load_before)
+        machine_load.report("after", load_after)
         print(f"{'build':<{width}}  {'median DRAVOLINS':>16}  {'ratio':>6}  {'verdict':<13} {'p':>6}  runs")
         first = statistics.median(figures[names[0]])
         for name in names:
@@ -170,6 +184,7 @@ def main():
             print(f"{name:<{width}}  {median:>16.1f}  {median / first:>6.3f}  {result:<13} {p}  {runs}")
         if args.runs < 4 and len(names) > 1:
             print(mann_whitney.too_few(args.runs, args.runs, ("of the first build", "of each other")))
+        machine_load.warn_if_busy(load_before, load_after)
 
     if not args.bench:
         return
@@ -185,6 +200,10 @@ def main():
         for name, command in benches:
             for run_name, values in run_bench(command, args.min_time).items():
                 times[name].setdefault(run_name, []).extend(values)
+    load_after = machine_load.load()
+    print()
+    machine_load.report("before", load_before)
+    machine_load.report("after", load_after)
     kernel = {name: statistics.median(times[name]["BM_Pair/kernel"]) for name, _ in benches}
     floor = {name: statistics.median(times[name]["BM_Pair/floor"]) for name, _ in benches}
     best_floor_build = min(floor, key=floor.get)
@@ -199,6 +218,7 @@ def main():
               f"{floor[name]:>12.0f}  {kernel[name] / best_floor:>19.3f}")
     if len(benches) > 1 and mann_whitney.smallest_p(len(first_times), len(first_times)) >= mann_whitney.ALPHA:
         print(mann_whitney.too_few(len(first_times), len(first_times), ("of the first build", "of each other")))
+    machine_load.warn_if_busy(load_before, load_after)
     skipped = [name for name in names if name not in times]
     if skipped:
         print(f"(no dravolin_bench to run: {', '.join(skipped)})")

@@ -19,6 +19,11 @@ so. Nothing is left behind: the worktree and the build folders are removed at th
 also when a step fails.
 
 The defaults (6 rounds of 3 repetitions: 18 timings before, 36 after) take a few minutes.
+
+The load average is printed before (ahead of the builds) and after the runs, and a
+warning stands out where it was above half the cores, or where the same binary differed
+from itself: the verdicts are then doubtful (bench/machine_load.py). The builds run on
+every core, whatever the script's own affinity; the runs on the one pinned core.
 """
 import argparse
 import json
@@ -30,6 +35,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import machine_load  # noqa: E402
 import mann_whitney  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -44,10 +50,12 @@ def run(command, **kwargs):
 
 
 def build(source, build_dir, jobs):
-    """The benchmark binary of SOURCE, built in BUILD_DIR as the release preset builds."""
+    """The benchmark binary of SOURCE, built in BUILD_DIR as the release preset builds, on
+    every core whatever this script's own affinity."""
     run(["cmake", "-S", source, "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release", "-DDRAVOLIN_BUILD_TESTS=OFF"],
-        stdout=subprocess.DEVNULL)
-    run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "dravolin_bench"], stdout=subprocess.DEVNULL)
+        stdout=subprocess.DEVNULL, preexec_fn=machine_load.unpinned)
+    run(["cmake", "--build", build_dir, "-j", str(jobs), "--target", "dravolin_bench"], stdout=subprocess.DEVNULL,
+        preexec_fn=machine_load.unpinned)
     binary = os.path.join(build_dir, "bench", "dravolin_bench")
     if not os.path.exists(binary):
         sys.exit(f"{binary} was not built: is Google Benchmark (libbenchmark-dev) installed?")
@@ -96,6 +104,8 @@ def main():
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2, help="build jobs")
     args = parser.parse_args()
 
+    load_before = machine_load.load()
+    machine_load.report("before", load_before, out=sys.stderr)
     scratch = tempfile.mkdtemp(prefix="dravolin-compare-")
     worktree = os.path.join(scratch, "before")
     added = False
@@ -111,6 +121,7 @@ def main():
             merge(after, times(after_bin, args))
             merge(before, times(before_bin, args))
             merge(again, times(after_bin, args))
+        load_after = machine_load.load()
     finally:
         if added:
             subprocess.run(["git", "-C", SOURCE_DIR, "worktree", "remove", "--force", worktree])
@@ -122,11 +133,15 @@ def main():
     both = medians(both_runs)
     print(f"before: {args.commit}; after: the work tree; {args.rounds} rounds of {args.repetitions} "
           f"repetitions, pinned to core {args.core}")
+    machine_load.report("before", load_before)
+    machine_load.report("after", load_after)
     print("verdict: the Mann-Whitney U test over every timing, a difference where p < 0.05; "
           "same binary: the after binary's two runs of each round against each other")
     print(f"{'benchmark':<28} {'before (ns)':>12} {'after (ns)':>12} {'change':>8}  {'verdict':<14} {'p':>6}  "
           f"{'same binary':<14} {'p':>6}")
     refused = None
+    drifted = []
+    compared = 0
     for name in sorted(b):
         if name not in both or name not in again:
             continue
@@ -137,12 +152,24 @@ def main():
             result, p = "no verdict", None
         if check is None:
             check, check_p = "no verdict", None
+        else:
+            compared += 1
+            if check != "no difference":
+                drifted.append(name)
         shown = f"{p:>6.3f}" if p is not None else f"{'-':>6}"
         shown_check = f"{check_p:>6.3f}" if check_p is not None else f"{'-':>6}"
         print(f"{name:<28} {b[name]:>12.0f} {both[name]:>12.0f} {change(b[name], both[name]):>+7.1f}%  "
               f"{result:<14} {shown}  {check:<14} {shown_check}")
     if refused:
         print(refused)
+    machine_load.warn_if_busy(load_before, load_after)
+    if drifted:
+        machine_load.loud([f"WARNING: the same binary differed from itself in {len(drifted)} of {compared} "
+                           "benchmarks:",
+                           f"{', '.join(drifted)}.",
+                           "The machine's speed moved during the runs (at p < 0.05 one in twenty differs",
+                           "by chance alone), so the before-and-after verdicts are doubtful. Measure again",
+                           "at a quiet time."])
 
 
 if __name__ == "__main__":

@@ -6,9 +6,9 @@
 #include "transforms.h"
 #include "x87_side.h"
 #include "config/arithmetic.h"
-#include "check/console_text.h"
 #include "platform/platform.h"
 #include "softx87/softx87.h"
+#include "start/console_text.h"
 
 namespace {
 

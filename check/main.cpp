@@ -2,11 +2,11 @@
 // build computes on the x87 the check holds it to the software x87; elsewhere it holds the
 // software x87 to the built-in hashes.
 #include "check/check.h"
-#include "driver/fp_setup.h"
+#include "start/program_start.h"
 #include "x87_side.h"
 
 int main()
 {
-    run_fp_setup();
+    program_start("dravolin-check");
     return dravolin_check(check_x87_side());
 }

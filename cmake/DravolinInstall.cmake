@@ -93,4 +93,12 @@ coprocessor's arithmetic.")
 # the last commit's date unless the environment gives one.
 set(CPACK_DRAVOLIN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageDate.cmake)
+# And the same modes whatever the builder's umask: the files' and folders'
+# (cmake/DravolinPackageModes.cmake) and the Debian package's own members'
+# (cmake/DravolinPackageMembers.cmake).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageModes.cmake)
+if(CMAKE_AR)
+  set(CPACK_DRAVOLIN_AR ${CMAKE_AR})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DravolinPackageMembers.cmake)
+endif()
 include(CPack)

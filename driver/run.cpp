@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "driver/accuracy_check.h"
-#include "driver/fp_setup.h"
 #include "driver/messages.h"
 #include "driver/output.h"
 #include "driver/run_state.h"
 #include "driver/speed_measurement.h"
 #include "format/format.h"
 #include "platform/platform.h"
+#include "start/program_start.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int run_program()
 
 int dravolin_run()
 {
-    run_fp_setup();
+    program_start("dravolin");
     platform_stop_requests_open();
     const int status = run_program();
     platform_stop_requests_close();

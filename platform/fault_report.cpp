@@ -1,14 +1,37 @@
-// The port layer's own end of a run: flush, say what happened, stop.
+// The port layer's own end of a run: flush, say what happened, stop; and the program's
+// name, with which each of its messages begins.
 #include "internal/fault_report.h"
 
 #include <cstdlib>
 
 #include "platform/platform.h"
 
+namespace {
+const char* program_name = "dravolin";
+}  // namespace
+
+void platform_name_program(const char* name)
+{
+    program_name = name;
+}
+
+void platform_error_write_program_name()
+{
+    platform_error_write(program_name);
+    platform_error_write(": ");
+}
+
+void platform_outside_fpe_report()
+{
+    platform_error_write_program_name();
+    platform_error_write("stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n");
+}
+
 void platform_end_run(int status, const char* first, const char* second, const char* third,
                       const char* fourth, const char* fifth)
 {
     platform_console_flush();
+    platform_error_write_program_name();
     platform_error_write(first);
     platform_error_write(second);
     platform_error_write(third);
@@ -19,7 +42,7 @@ void platform_end_run(int status, const char* first, const char* second, const c
 
 void platform_fault_report(const char* kind)
 {
-    platform_end_run(RUN_STATUS_FP_FAULT, "dravolin: floating point fault: ", kind,
+    platform_end_run(RUN_STATUS_FP_FAULT, "floating point fault: ", kind,
                      "; the run is stopped.\n");
 }
 

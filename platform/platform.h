@@ -8,18 +8,27 @@
 // is computed, each reading config/arithmetic.h or the compiler: extended/extended.h
 // (which type Extended is), the kernel (its SSE2 instance, picked with
 // __builtin_cpu_supports, and an empty asm that keeps two loads apart),
-// softx87/internal/primitives.h (x86-64's divq, the 128-bit product where it is one
-// instruction, and the compilers' builtins: for speed only),
+// kernel/complex_fft_variants.* (the instance over the hardware x87, where long double is
+// the x87's), softx87/shortcuts.cpp and softx87/internal/shortcuts.h (a host without a
+// floating-point unit, whose shortcuts are the long forms, and one that evaluates floats
+// wider), softx87/internal/primitives.h (x86-64's divq, the 128-bit product where it is
+// one instruction, and the compilers' builtins: for speed only),
 // softx87/internal/butterfly.h (the fused butterfly's x86-64 instructions written out:
-// mulq, shld, the roundings through the carry; for speed only),
-// softx87/internal/shortcuts.h (a host that evaluates floats wider) and check/ (the
-// check's x87 side, where the build computes on the x87).
+// mulq, shld, the roundings through the carry; for speed only) and check/ (the check's
+// x87 side, where the build computes on the x87).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/exit_status.h"
+
+// ---- The program's name ------------------------------------------------------------
+
+// Names the program for the messages that the port layer writes itself (a fault, a
+// failed clock, a stop by an outside SIGFPE), each of which begins "<name>: ". "dravolin"
+// until a program names itself; name is a literal, kept, not copied.
+void platform_name_program(const char* name);
 
 // ---- Floating-point environment -------------------------------------------------
 
@@ -56,8 +65,8 @@ constexpr unsigned X87_FLAGS_UNMASKED = X87_FLAG_INVALID | X87_FLAG_DIVISION_BY_
 // Catches the requests to stop that can come at any moment: SIGINT, SIGTERM, SIGHUP,
 // SIGXCPU and a SIGFPE that no arithmetic raised (sent by another process) on Linux;
 // Ctrl+C, Ctrl+Break and the closing of the console on Windows; Ctrl+C and Ctrl+Break on
-// DOS; under node, SIGINT, SIGTERM and SIGHUP, caught by the main thread of the program's
-// worker; a web page has none (its Stop button ends the worker). A request is only noted;
+// DOS; under node, SIGINT, SIGTERM, SIGHUP, SIGXCPU and a SIGFPE (which only another
+// process can send there), caught by the main thread of the program's worker; a web page has none (its Stop button ends the worker). A request is only noted;
 // the run acts on it at its next stop point, after every transform. A signal ignored when
 // the run began stays ignored.
 void platform_stop_requests_open();
@@ -66,8 +75,8 @@ void platform_stop_requests_open();
 // pending standard output and ends the process as the request would have (by the same
 // signal, with its default action; on Windows with Ctrl+C's status; on DOS with
 // RUN_STATUS_STOPPED; under node with 128 + the signal's number, by which the main thread
-// ends the process by that signal). A SIGFPE from outside says so on standard error first. Otherwise
-// returns at once.
+// ends the process by that signal). A SIGFPE from outside says so on standard error
+// first, the program's name in front (platform_name_program). Otherwise returns at once.
 void platform_stop_point();
 
 // The end of the run: a last stop point; after it a request ends the process at once.

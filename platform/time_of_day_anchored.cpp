@@ -47,7 +47,7 @@ int64_t read_clock(bool (*read)(int64_t*), const char* name)
 {
     int64_t reading = 0;
     if (!read(&reading)) {
-        platform_end_run(RUN_STATUS_CLOCK_FAILED, "dravolin: cannot read the ", name, ": ",
+        platform_end_run(RUN_STATUS_CLOCK_FAILED, "cannot read the ", name, ": ",
                          os_clock_error(), "; the run is stopped.\n");
     }
     return reading;
@@ -58,7 +58,7 @@ int64_t read_steady_clock()
     const int64_t reading = read_clock(os_steady_nanoseconds, "steady clock");
     if (anchored && reading < last_steady_ns) {
         platform_end_run(RUN_STATUS_CLOCK_FAILED,
-                         "dravolin: cannot read the steady clock: it went back; the run is stopped.\n");
+                         "cannot read the steady clock: it went back; the run is stopped.\n");
     }
     last_steady_ns = reading;
     return reading;
@@ -70,7 +70,7 @@ void check_clock_advances(int64_t advanced_ns)
 {
     const int64_t used_ns = read_clock(os_cpu_nanoseconds, "processor time clock") - anchor_cpu_ns;
     if (used_ns - advanced_ns >= STALL_MARGIN_NS) {
-        platform_end_run(RUN_STATUS_CLOCK_STALLED, "dravolin: the clock stands still or runs slow: the run used ",
+        platform_end_run(RUN_STATUS_CLOCK_STALLED, "the clock stands still or runs slow: the run used ",
                          STALL_MARGIN_TEXT, " s more processor time than the clock counted; the run is stopped.\n");
     }
 }

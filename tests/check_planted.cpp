@@ -7,7 +7,7 @@
 #include "check/check.h"
 #include "check/x87_side.h"
 #include "check/x87_unit.h"
-#include "driver/fp_setup.h"
+#include "start/fp_setup.h"
 
 int main(int argc, char** argv)
 {

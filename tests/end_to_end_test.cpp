@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -173,7 +174,9 @@ TEST(EndToEnd, OnATerminalTheSpeedAnnouncementComesSecondsBeforeTheResult)
     cfmakeraw(&raw);  // no line-end translation: the bytes arrive as written
     int master;
     const pid_t child = forkpty(&master, nullptr, &raw, nullptr);
-    ASSERT_GE(child, 0);
+    // A container without /dev/pts (or with its pseudo-terminals used up) has no terminal
+    // to give: the case cannot be tried there, which is not a fault of the program.
+    if (child < 0) GTEST_SKIP() << "no pseudo-terminal to be had here (forkpty: " << std::strerror(errno) << ")";
     if (child == 0) {
         execl(DRAVOLIN_PATH, DRAVOLIN_PATH, static_cast<char*>(nullptr));
         _exit(127);

@@ -12,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "config/arithmetic.h"
-#include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
 #include "extended/extended.h"
 #include "platform/platform.h"
+#include "start/fp_setup.h"
+#include "start/program_start.h"
 #include "tests/support/fault_scenarios.h"
 #include "tests/support/kernel_instances.h"
 
@@ -281,6 +282,21 @@ TEST(FpReportDeathTest, PendingStandardOutputIsFlushedFirst)
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ("Testing floating point instruction accuracy ...", text.str());
+}
+
+// The report speaks for the program that started: the check's fault says "dravolin-check:".
+void check_divides_by_zero()
+{
+    program_start("dravolin-check");
+    const SoftX87 quotient = ext_from_int<SoftX87>(1) / ext_from_int<SoftX87>(zero_input);
+    sink = ext_to_double(quotient);
+    std::exit(0);
+}
+
+TEST(FpReportDeathTest, NamesTheProgramThatStarted)
+{
+    EXPECT_EXIT(check_divides_by_zero(), testing::ExitedWithCode(RUN_STATUS_FP_FAULT),
+                "^dravolin-check: floating point fault: division by zero; the run is stopped\\.\r?\n$");
 }
 
 void stale_flags_then_arithmetic()

@@ -7,19 +7,19 @@
 //   build/tests/kernel_hashes > tests/kernel_hashes.txt
 //
 // Written for every port, DOS and WebAssembly included: it prints through the port
-// layer's console functions only, formats its numbers by hand, takes its buffer from
-// the port layer, and uses no other library. A target short of memory builds it with
+// layer's console functions only, formats its numbers with format/, takes its buffer
+// from the port layer, and uses no other library. A target short of memory builds it with
 // DRAVOLIN_HASH_MAX_POINTS lower (a power of two from 1024 up): it then prints the
 // file's lines of the sizes up to that one, and the check compares those.
 #include <cstddef>
 #include <cstdint>
 
-#include "check/console_text.h"
 #include "check/kernel_inputs.h"
-#include "driver/fp_setup.h"
 #include "kernel/complex_fft.h"
 #include "measure/signal_generator.h"
 #include "platform/platform.h"
+#include "start/console_text.h"
+#include "start/program_start.h"
 
 #ifndef DRAVOLIN_HASH_MAX_POINTS
 #define DRAVOLIN_HASH_MAX_POINTS 8192
@@ -81,7 +81,7 @@ int main()
 {
     // The program's own environment: a 64-bit significand on every target, and a fault,
     // the hardware's or the software x87's, ends the run with its report.
-    run_fp_setup();
+    program_start("kernel_hashes");
     if (!platform_console_open()) return RUN_STATUS_OUTPUT_FAILED;
 
     // MAX_POINTS points, on a 64 KB boundary when that is 8192 (the kernel's placement

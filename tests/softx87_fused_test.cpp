@@ -248,74 +248,58 @@ TEST(FusedButterflySweep, MatchesTheSeparateOperations)
     sx_flags = 0;
 }
 
-// Two butterflies of one column at once: both taken and each what the separate
-// operations give, or neither written.
-TEST(FusedButterflyPairSweep, MatchesTheSeparateOperations)
+// Two butterflies at once, by the two forms that take them: both taken and each what the
+// single butterfly with its column's twiddle gives (held to the separate operations
+// above), or neither written.
+struct TwoButterfliesForm {
+    const char* name;  // the sweep's, for its seed and the test's name
+    int columns;       // 1: two butterflies of one column (one twiddle); 2: of two neighbouring columns
+    bool (*fused)(Butterfly* b, const SxColumnTwiddle* t);  // b[0] with t[0], b[1] with t[columns - 1]
+};
+
+bool one_column_pair(Butterfly* b, const SxColumnTwiddle* t)
 {
-    Generator g(run_seed("FusedButterflyPairSweep"));
-    long taken = 0;
-    const long count = sweep_count() / 2;
-    for (long n = 0; n < count; ++n) {
-        SoftX87 ur, ui;
-        column_twiddle(g, static_cast<TwiddleKind>(g.below(OUTSIDE)), &ur, &ui);
-        Butterfly in[2];
-        for (Butterfly& b : in) {
-            float_pair(g, &b.re_a, &b.re_b);
-            float_pair(g, &b.im_a, &b.im_b);
-        }
-        SxColumnTwiddle t;
-        if (!sx_column_twiddle(ur, ui, &t)) continue;
-        Butterfly got[2] = {in[0], in[1]};
-        sx_flags = SX_INEXACT;
-        const bool done = sx_twiddled_butterfly_pair(&got[0].re_a, &got[0].im_a, &got[0].re_b, &got[0].im_b,
-                                                     &got[1].re_a, &got[1].im_a, &got[1].re_b, &got[1].im_b, &t);
-        ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
-        bool each[2];
-        for (int k = 0; k < 2; ++k) {
-            Butterfly one = in[k];
-            each[k] = sx_twiddled_butterfly(&one.re_a, &one.im_a, &one.re_b, &one.im_b, &t);
-            if (done) {
-                ASSERT_TRUE(same_bits(got[k], one)) << "butterfly " << k << ": " << show(in[k]);
-            }
-        }
-        ASSERT_EQ(each[0] && each[1], done);
-        if (!done) {
-            ASSERT_TRUE(same_bits(got[0], in[0]) && same_bits(got[1], in[1])) << "refused but wrote";
-            continue;
-        }
-        ++taken;
-    }
-    EXPECT_GT(taken, count / 16);
-    sx_flags = 0;
+    return sx_twiddled_butterfly_pair(&b[0].re_a, &b[0].im_a, &b[0].re_b, &b[0].im_b, &b[1].re_a, &b[1].im_a,
+                                      &b[1].re_b, &b[1].im_b, &t[0]);
 }
 
-// Two neighbouring columns' butterflies at once, each with its own twiddle: both taken and
-// each what the single butterfly with its twiddle gives (held to the separate operations
-// above), or neither written.
-TEST(FusedTwoColumnsSweep, MatchesEachButterflyAlone)
+bool two_columns_pair(Butterfly* b, const SxColumnTwiddle* t)
 {
-    Generator g(run_seed("FusedTwoColumnsSweep"));
+    return sx_twiddled_butterfly_two_columns(&b[0].re_a, &b[0].im_a, &b[0].re_b, &b[0].im_b, &b[1].re_a,
+                                             &b[1].im_a, &b[1].re_b, &b[1].im_b, &t[0], &t[1]);
+}
+
+const TwoButterfliesForm TWO_BUTTERFLIES_FORMS[] = {
+    {"FusedButterflyPairSweep", 1, one_column_pair},
+    {"FusedTwoColumnsSweep", 2, two_columns_pair},
+};
+
+class FusedTwoButterfliesSweep : public testing::TestWithParam<TwoButterfliesForm> {};
+
+TEST_P(FusedTwoButterfliesSweep, MatchesEachButterflyAlone)
+{
+    const TwoButterfliesForm& form = GetParam();
+    Generator g(run_seed(form.name));
     long taken = 0;
     const long count = sweep_count() / 2;
     for (long n = 0; n < count; ++n) {
-        SxColumnTwiddle t[2];
-        bool usable = true;
-        for (SxColumnTwiddle& each : t) {
-            SoftX87 ur, ui;
-            column_twiddle(g, static_cast<TwiddleKind>(g.below(OUTSIDE)), &ur, &ui);
-            usable = usable && sx_column_twiddle(ur, ui, &each);
+        SoftX87 ur[2], ui[2];
+        for (int c = 0; c < form.columns; ++c) {
+            column_twiddle(g, static_cast<TwiddleKind>(g.below(OUTSIDE)), &ur[c], &ui[c]);
         }
-        if (!usable) continue;
         Butterfly in[2];
         for (Butterfly& b : in) {
             float_pair(g, &b.re_a, &b.re_b);
             float_pair(g, &b.im_a, &b.im_b);
         }
+        SxColumnTwiddle t[2];
+        bool usable = true;
+        for (int c = 0; c < form.columns; ++c) usable = usable && sx_column_twiddle(ur[c], ui[c], &t[c]);
+        if (!usable) continue;
+        if (form.columns == 1) t[1] = t[0];
         Butterfly got[2] = {in[0], in[1]};
         sx_flags = SX_INEXACT;
-        const bool done =
-            sx_twiddled_butterfly_two_columns(&got[0].re_a, &got[0].im_a, &got[0].re_b, &got[0].im_b, &got[1].re_a,
-                                              &got[1].im_a, &got[1].re_b, &got[1].im_b, &t[0], &t[1]);
+        const bool done = form.fused(got, t);
         ASSERT_EQ(SX_INEXACT, sx_flags) << "raised on its own";
         bool each[2];
         for (int k = 0; k < 2; ++k) {
@@ -335,6 +319,11 @@ TEST(FusedTwoColumnsSweep, MatchesEachButterflyAlone)
     EXPECT_GT(taken, count / 16);
     sx_flags = 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, FusedTwoButterfliesSweep, testing::ValuesIn(TWO_BUTTERFLIES_FORMS),
+                         [](const testing::TestParamInfo<TwoButterfliesForm>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The k = 0 column's butterfly: each of its four results what the float shortcuts give.
 TEST(FusedUntwiddledSweep, MatchesTheSeparateOperations)

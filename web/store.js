@@ -132,7 +132,7 @@ function reason(e) {
 }
 
 // Reads the record again, lets change(series) alter the list of series read (in place or
-// by returning a new one) and writes it back. Resolves to { written, failure, read }:
+// by returning a new one) and writes it back. Returns { written, failure, read }:
 // written is false when the record is of a later version (left as it was) or when the
 // storage refused (failure: why, "" otherwise). Entries that could not be read are
 // dropped by a write: the page has said so when it read them.

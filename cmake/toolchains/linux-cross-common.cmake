@@ -2,8 +2,9 @@
 # DRAVOLIN_CROSS_TRIPLE, a static link (so that the program and the tests run under
 # qemu-user, or natively for i686, with no target libraries), the target's root for
 # libraries and headers, and qemu-user as the emulator when DRAVOLIN_CROSS_QEMU names one
-# that is installed. Included by the toolchain file of each target, which sets both
-# variables and CMAKE_SYSTEM_PROCESSOR first.
+# that is installed. Included by the toolchain file of each target, which sets
+# CMAKE_SYSTEM_PROCESSOR, DRAVOLIN_CROSS_TRIPLE and, for a target that runs under an
+# emulator, DRAVOLIN_CROSS_QEMU first.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${DRAVOLIN_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${DRAVOLIN_CROSS_TRIPLE}-g++)

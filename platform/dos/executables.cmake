@@ -10,7 +10,7 @@ set(DRAVOLIN_DOS_WRITE_MZ ${PROJECT_SOURCE_DIR}/platform/dos/write_mz.py)
 # The libraries the other targets link are built here only as instances, from their
 # sources.
 foreach(library dravolin_softx87 dravolin_kernel dravolin_kernel_variants dravolin_measure dravolin_format
-                dravolin_driver dravolin_check_inputs dravolin_check_core)
+                dravolin_start dravolin_driver dravolin_check_inputs dravolin_check_core)
   set_target_properties(${library} PROPERTIES EXCLUDE_FROM_ALL ON)
 endforeach()
 
@@ -30,12 +30,12 @@ function(dravolin_dos_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# dravolin_dos_core(<x87|software>): the driver, the formatter, the measurement, the
-# kernel and the software x87 (whose trap the driver sets on either path) over one
-# arithmetic, built once for every program of that path. The software core also holds the float routines its
-# code calls.
+# dravolin_dos_core(<x87|software>): the driver, the programs' shared start (start/), the
+# formatter, the measurement, the kernel and the software x87 (whose trap the start sets
+# on either path) over one arithmetic, built once for every program of that path. The
+# software core also holds the float routines its code calls.
 function(dravolin_dos_core path)
-  dravolin_dos_sources(sources dravolin_driver dravolin_format dravolin_measure dravolin_kernel dravolin_softx87)
+  dravolin_dos_sources(sources dravolin_driver dravolin_start dravolin_format dravolin_measure dravolin_kernel dravolin_softx87)
   if(path STREQUAL "software")
     list(APPEND sources ${PROJECT_SOURCE_DIR}/platform/dos/soft_float_softx87_dos.cpp)
   endif()
@@ -49,7 +49,7 @@ endfunction()
 # header, generated here, in which it does not.
 function(dravolin_dos_path_options target path)
   dravolin_production_target(${target})
-  target_link_libraries(${target} PRIVATE dravolin_driver dravolin_format)
+  target_link_libraries(${target} PRIVATE dravolin_driver dravolin_start dravolin_format)
   if(path STREQUAL "software")
     target_include_directories(${target} BEFORE PRIVATE ${DRAVOLIN_SOFTWARE_CONFIG_INCLUDE_DIR})
     target_compile_options(${target} PRIVATE ${DRAVOLIN_DOS_NO_X87_OPTIONS})

@@ -16,6 +16,7 @@
 // Ctrl+C as any other; the end of the process (dos_exit) puts them back, the keys typed
 // since after them and any Ctrl+C among those taken, whichever way the run ends. So a
 // Ctrl+C is lost only after 15 keys typed within one transform.
+#include "../internal/os_stop.h"
 #include "dos.h"
 #include "platform/platform.h"
 
@@ -181,19 +182,19 @@ void put_back_keys()
 
 }  // namespace
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
     if (take_ctrl_c_keys()) dos_stop_requested = 1;
-    if (!dos_stop_requested) return;
-    platform_console_flush();
+    return dos_stop_requested ? OS_STOP_REQUESTED : OS_STOP_NONE;
+}
+
+void os_stop_end()
+{
     dos_exit(RUN_STATUS_STOPPED);
 }
 
-// A request after this last stop point is only noted: the run is over but for its exit.
-void platform_stop_requests_close()
-{
-    platform_stop_point();
-}
+// A request after the last stop point is only noted: the run is over but for its exit.
+void os_stop_requests_end() {}
 
 void dos_stop_requests_end()
 {

@@ -4,8 +4,16 @@
 
 #include "platform/platform.h"  // X87_FLAG_...
 
-// Flushes pending standard output, writes the message (its parts in order) on standard
-// error and ends the process with status, without running exit handlers. Safe where
+// Writes the program's name and ": " on standard error: the start of each of the port
+// layer's messages (platform_name_program).
+void platform_error_write_program_name();
+
+// Writes on standard error that an outside SIGFPE stopped the run (a signal that another
+// process sent, not a fault of the arithmetic), the program's name first.
+void platform_outside_fpe_report();
+
+// Flushes pending standard output, writes the program's name, ": " and the message (its
+// parts in order) on standard error and ends the process with status, without running exit handlers. Safe where
 // the fault report runs, inside a trap handler: it only flushes and writes.
 [[noreturn]] void platform_end_run(int status, const char* first, const char* second = "",
                                    const char* third = "", const char* fourth = "",

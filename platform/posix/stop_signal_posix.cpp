@@ -27,6 +27,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include "../internal/os_stop.h"
 #include "platform/platform.h"
 
 namespace {
@@ -109,22 +110,21 @@ void platform_stop_requests_open()
     deferring = 1;
 }
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
     const int signal_number = requested;
-    if (signal_number == 0) return;
-    platform_console_flush();
-    if (signal_number == SIGFPE) {
-        platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
-    }
+    if (signal_number == 0) return OS_STOP_NONE;
+    return signal_number == SIGFPE ? OS_STOP_OUTSIDE_FPE : OS_STOP_REQUESTED;
+}
+
+void os_stop_end()
+{
+    const int signal_number = requested;
     end_by_default_action(signal_number);
     std::_Exit(128 + signal_number);  // not reached: each of these signals ends the process
 }
 
-void platform_stop_requests_close()
+void os_stop_requests_end()
 {
     deferring = 0;  // from here a request ends the process at once: nothing is pending
-    platform_stop_point();
 }

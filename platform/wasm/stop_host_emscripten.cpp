@@ -14,6 +14,7 @@
 
 #include <emscripten.h>
 
+#include "../internal/os_stop.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,24 +26,22 @@ EM_JS(int, host_stop_requested, (), {
 });
 // clang-format on
 
+int noted;  // the signal that host_stop_requested last answered
+
 }  // namespace
 
 void platform_stop_requests_open() {}
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
-    const int signal_number = host_stop_requested();
-    if (signal_number == 0) return;
-    platform_console_flush();
-    if (signal_number == SIGFPE) {
-        platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
-    }
-    std::_Exit(128 + signal_number);
+    noted = host_stop_requested();
+    if (noted == 0) return OS_STOP_NONE;
+    return noted == SIGFPE ? OS_STOP_OUTSIDE_FPE : OS_STOP_REQUESTED;
 }
 
-void platform_stop_requests_close()
+void os_stop_end()
 {
-    platform_stop_point();
+    std::_Exit(128 + noted);
 }
+
+void os_stop_requests_end() {}

@@ -8,8 +8,10 @@
 // unhandled exception's own, for the exception).
 #include <windows.h>
 
-#include "stop_windows.h"
+#include "../internal/fault_report.h"
+#include "../internal/os_stop.h"
 #include "platform/platform.h"
+#include "stop_windows.h"
 
 namespace {
 
@@ -19,9 +21,6 @@ volatile LONG requested;  // 1 once a request waits
 volatile LONG deferring;  // a run is going on and acts at its stop points
 volatile LONG exit_code = static_cast<LONG>(STATUS_CONTROL_C_EXIT_CODE);  // the request's status
 volatile LONG from_outside_fpe;  // the request is an exception that no arithmetic raised
-
-const char OUTSIDE_FPE_REPORT[] =
-    "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n";
 
 BOOL WINAPI on_control(DWORD event)
 {
@@ -45,7 +44,7 @@ void windows_stop_request_outside_fpe(unsigned long code)
     }
     if (requested != 0) return;  // a request already waits: the same stop
     platform_console_flush();    // outside a run: nothing is pending but the output
-    platform_error_write(OUTSIDE_FPE_REPORT);
+    platform_outside_fpe_report();
     ExitProcess(static_cast<UINT>(code));
 }
 
@@ -55,17 +54,19 @@ void platform_stop_requests_open()
     InterlockedExchange(&deferring, 1);
 }
 
-void platform_stop_point()
+OsStopRequest os_stop_requested()
 {
-    if (requested == 0) return;
-    platform_console_flush();
-    if (from_outside_fpe != 0) platform_error_write(OUTSIDE_FPE_REPORT);
+    if (requested == 0) return OS_STOP_NONE;
+    return from_outside_fpe != 0 ? OS_STOP_OUTSIDE_FPE : OS_STOP_REQUESTED;
+}
+
+void os_stop_end()
+{
     ExitProcess(static_cast<UINT>(exit_code));
 }
 
-void platform_stop_requests_close()
+void os_stop_requests_end()
 {
     InterlockedExchange(&deferring, 0);
     SetConsoleCtrlHandler(on_control, FALSE);
-    platform_stop_point();
 }

@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/fp_setup.h"
 #include "extended/extended.h"
 #include "kernel/complex_fft.h"
 #include "platform/exit_status.h"
 #include "platform/platform.h"
+#include "start/fp_setup.h"
 
 namespace fault_scenarios {
 

@@ -1,5 +1,5 @@
 // Connects the software x87's trap to the port layer's fault report.
-#include "driver/fp_setup.h"
+#include "start/fp_setup.h"
 
 #include "platform/platform.h"
 #include "softx87/softx87.h"

@@ -1,7 +1,8 @@
-#include "check/console_text.h"
+#include "start/console_text.h"
 
 #include <cstring>
 
+#include "format/format.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,17 +18,10 @@ void text_put(const char* text)
 
 void text_put_decimal(int32_t value)
 {
-    char digits[12];
-    char* p = digits + sizeof digits;
-    *--p = '\0';
-    const bool negative = value < 0;
-    uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10u);
-        magnitude /= 10u;
-    } while (magnitude != 0);
-    if (negative) *--p = '-';
-    text_put(p);
+    char digits[12];  // "-2147483648" and its terminator
+    FormatText text = format_start(digits, sizeof digits);
+    format_append_int(&text, value, 0);
+    text_put(digits);
 }
 
 void text_put_hex(uint64_t value, int digits)

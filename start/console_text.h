@@ -6,6 +6,7 @@
 #include <cstdint>
 
 void text_put(const char* text);
+// value in decimal, a minus sign in front when negative (format_append_int's text).
 void text_put_decimal(int32_t value);
 // value's lowest digits hexadecimal digits (1 to 16), in lower case, zeros in front.
 void text_put_hex(uint64_t value, int digits);
