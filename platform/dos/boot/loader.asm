@@ -17,9 +17,10 @@
 ; DRAVBOOT.CFG: one program a line, "NAME.EXT" and its command tail after a blank; a line
 ; "!test" makes the run one for a harness: every write, the loader's own texts included,
 ; goes to COM2 as well, framed (a kind byte, a 16-bit length, the bytes: 0 the loader's
-; text, 1 and 2 the handles, 10h a program's name at its start, 11h its status at its
-; end), and at the end the last status is written to port F4h (QEMU's isa-debug-exit)
-; and "Shutdown" to port 8900h (Bochs's), instead of the wait for a key.
+; text, 1 and 2 the handles, 10h a program's name at its start, 11h at its end its
+; status and the IRQ 13s that reached its handler, counted on the way), and at the end
+; the last status is written to port F4h (QEMU's isa-debug-exit) and "Shutdown" to port
+; 8900h (Bochs's), instead of the wait for a key.
 ;
 ; Memory: the loader at 0800:0000 (its data and stack to 0800:7FFF), each program's
 ; prefix at 1000:0000 and its block up to the top of conventional memory (INT 12h). The
@@ -459,6 +460,7 @@ run_one:
     call make_prefix
     call save_vectors
     mov byte [not_served_named], 0
+    mov byte [irq13_count], 0
     call start_program
     push ax
     call restore_vectors
@@ -716,7 +718,7 @@ program_ended:
     push ax
     call end_line
     mov al, 0x11
-    mov cx, 1
+    mov cx, 2                       ; the status, then the IRQ 13s counted
     mov si, ended_status
     call frame
     pop ax
@@ -844,6 +846,27 @@ service_time:
     iret
 
 service_set_vector:
+    ; A harness's run counts the IRQ 13s that reach the program's own handler: its
+    ; vector goes to a counter that jumps on to it.
+    cmp al, 0x75
+    jne .set
+    cmp byte [cs:test_mode], 0
+    je .set
+    mov [cs:irq13_chain], dx
+    mov [cs:irq13_chain + 2], ds
+    push ds
+    push dx
+    push cs
+    pop ds
+    mov dx, irq13_counter
+    call .set_vector
+    pop dx
+    pop ds
+    iret
+.set:
+    call .set_vector
+    iret
+.set_vector:
     push es
     push bx
     xor bx, bx
@@ -856,7 +879,14 @@ service_set_vector:
     sti
     pop bx
     pop es
-    iret
+    ret
+
+irq13_counter:
+    cmp byte [cs:irq13_count], 0xFF
+    je .counted
+    inc byte [cs:irq13_count]
+.counted:
+    jmp far [cs:irq13_chain]
 
 service_get_vector:
     push ds
@@ -1445,6 +1475,8 @@ memory_top:         dw 0
 program_count:      db 0
 current:            db 0
 ended_status:       db 0
+irq13_count:        db 0            ; right after ended_status: the end's frame
+irq13_chain:        dd 0
 current_name:       dw 0
 program_names:      times MAX_PROGRAMS * 11 db 0
 program_tails:      times MAX_PROGRAMS dw 0

@@ -1,8 +1,9 @@
 // Boots a floppy under v86 (npm, installed in this folder by `npm ci`) with Debian's
 // SeaBIOS and VGA BIOS, and writes what the machine sends to COM1 and COM2 to two files
-// until COM1 has the loader's last line (its exit statuses), or the time runs out.
-//   node boot_v86.mjs IMAGE COM1_FILE COM2_FILE [SECONDS]
-// Status 0 when the last line came, 3 when the time ran out, 77 where v86 is not
+// until COM1 has a whole line that starts with UNTIL (the loader's last line, or its
+// prompt after it), or the time runs out.
+//   node boot_v86.mjs IMAGE COM1_FILE COM2_FILE UNTIL [SECONDS]
+// Status 0 when that line came, 3 when the time ran out, 77 where v86 is not
 // installed here.
 import fs from "node:fs";
 import path from "node:path";
@@ -17,11 +18,10 @@ try {
     process.exit(77);
 }
 
-const [image, com1File, com2File, secondsText] = process.argv.slice(2);
+const [image, com1File, com2File, until, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 240);
 const com1 = [];
 const com2 = [];
-const lastLine = /DRAVBOOT: exit statuses: [^\r\n]*\r\n/;
 
 const toArrayBuffer = (b) => b.buffer.slice(b.byteOffset, b.byteOffset + b.byteLength);
 const emulator = new V86({
@@ -46,7 +46,8 @@ function finish(status) {
 const timer = setTimeout(() => finish(3), seconds * 1000);
 emulator.add_listener("serial0-output-byte", (byte) => {
     com1.push(byte);
-    if (byte === 10 && lastLine.test(Buffer.from(com1.slice(-200)).toString("latin1"))) {
+    const text = Buffer.from(com1.slice(-200)).toString("latin1");
+    if (byte === 10 && text.slice(0, -2).lastIndexOf(until) > text.lastIndexOf("\n", text.length - 2)) {
         clearTimeout(timer);
         finish(0);
     }
