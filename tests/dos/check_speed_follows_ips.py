@@ -20,7 +20,7 @@ def figure(boot_dir, ips, program):
     run = subprocess.run([sys.executable, os.path.join(HERE, "run_on_bios.py"), "--emulator", "bochs",
                           "--boot-dir", boot_dir, "--ips", str(ips), program], stdout=subprocess.PIPE)
     if run.returncode == 77:
-        sys.exit(77)
+        sys.exit(77)  # no Bochs
     found = FIGURE.search(run.stdout)
     if run.returncode != 0 or not found:
         sys.exit(f"status {run.returncode} at {ips} IPS:\n{run.stdout.decode('latin-1')}")

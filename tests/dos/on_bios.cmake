@@ -2,7 +2,7 @@
 # emulators whose x87s are not DOSBox's, each where it is installed (a missing one is a
 # skip, status 77): Bochs 2.7 (an exact x87), QEMU's TCG and v86 (npm, in tests/dos/v86,
 # `npm ci` there), with the reports each gives pinned in tests/check_reports/ (rewritten by
-# tests/dos/pin_bios_reports.py). Included from tests/dos/CMakeLists.txt. Under Bochs a
+# tests/pin_x87_reports.py). Included from tests/dos/CMakeLists.txt. Under Bochs a
 # run of DRAVCHK.EXE takes about 30 s, under QEMU 3 s and v86 6 s; a floppy's whole run
 # 10 s more; the emulated 5 seconds of the timed loop are seconds of the emulated clock.
 if(NOT DRAVOLIN_BOOT_FLOPPY)
@@ -10,7 +10,7 @@ if(NOT DRAVOLIN_BOOT_FLOPPY)
 endif()
 set(on_bios ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/run_on_bios.py --boot-dir ${PROJECT_BINARY_DIR}/boot)
 set(reports ${DRAVOLIN_TESTS}/check_reports)
-file(STRINGS ${reports}/bios_statuses.txt pinned_statuses)
+file(STRINGS ${reports}/x87_statuses.txt pinned_statuses)
 foreach(line IN LISTS pinned_statuses)
   string(REGEX MATCH "^([a-z0-9_]+) ([0-9]+)$" found "${line}")
   set(pinned_status_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})

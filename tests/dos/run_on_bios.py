@@ -13,7 +13,8 @@ a PC emulator: Bochs (its exact x87), QEMU's TCG or v86.
 Bochs runs with `clock: sync=none`, so that its time is its instructions over --ips: the
 same run gives the same figure, and the figure follows --ips. Bochs's term display needs
 a terminal, which script(1) gives it; Debian's build stops at its debugger's prompt
-unless told to go on (-rc). Status 77 where the emulator is not installed here."""
+unless told to go on (-rc). Status 77 where the emulator is not installed here (1 where
+DRAVOLIN_BIOS_EMULATORS_REQUIRED is set, as CI sets it)."""
 import argparse
 import os
 import shutil
@@ -32,7 +33,8 @@ BOOT_V86 = os.path.join(HERE, "v86", "boot_v86.mjs")
 LAST_LINE = b"DRAVBOOT: exit statuses: "
 PROMPT = b"Press a key to start again.\r\n"
 SECONDS = 280
-SKIP = 77
+# A skip, but where CI says every emulator must be there.
+SKIP = 1 if os.environ.get("DRAVOLIN_BIOS_EMULATORS_REQUIRED") else 77
 
 
 def ended(com1_file, until):

@@ -9,6 +9,10 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
+if (process.argv.includes("--help")) {
+    console.log("usage: node boot_v86.mjs IMAGE COM1_FILE COM2_FILE UNTIL [SECONDS]");
+    process.exit(0);
+}
 const here = path.dirname(fileURLToPath(import.meta.url));
 let V86;
 try {
