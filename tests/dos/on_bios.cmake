@@ -84,3 +84,13 @@ if(NOT DRAVOLIN_SOFT_X87)
                    "print('skipped: QEMU 7.2 TCG aborts on an unmasked x87 exception in real mode (an assertion in tcg_handle_interrupt, a fault in QEMU)'); raise SystemExit(77)")
   set_tests_properties(dos_fault_run_irq13_on_qemu PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# Ctrl+C and Ctrl+Break in the timed loop (STOPRUN.EXE puts them in the BIOS's keyboard
+# buffer, or raises INT 1Bh as the BIOS does for Ctrl+Break) stop the run as on DOS with
+# the loader's services alone: status 130, the text kept.
+foreach(how ctrl-c ctrl-break)
+  add_test(NAME dos_stop_by_${how}_on_bochs
+           COMMAND ${CMAKE_COMMAND} "-DEMULATOR=${on_bios};--emulator;bochs" -DPROGRAM=${PROJECT_BINARY_DIR}/tests/STOPRUN.EXE
+                   -DHOW=${how} -DHEAD_FILE=${DRAVOLIN_TESTS}/expected_run_head.txt
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/check_stop_run.cmake)
+endforeach()
