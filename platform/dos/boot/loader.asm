@@ -583,9 +583,9 @@ place_image:
     stc
     ret
 
-; The program segment prefix: INT 20h at 0, the top of the block at 2, the far call to
-; the dispatcher at 5 (CP/M's), the vectors 22h-24h, no environment, and the command tail
-; at 80h, its length first and CR last.
+; The program segment prefix: INT 20h at 0, the top of the block at 2, no environment
+; (segment 0 at 2Ch), INT 21h and RETF at 50h, and the command tail at 80h, its length
+; first and CR last.
 make_prefix:
     push es
     push word PSP_SEGMENT
@@ -598,7 +598,6 @@ make_prefix:
     mov ax, [memory_top]
     mov [es:2], ax
     mov word [es:0x2C], 0
-    mov word [es:0x32], 20          ; handle table size
     mov word [es:0x50], 0x21CD      ; INT 21h, RETF
     mov byte [es:0x52], 0xCB
     movzx bx, byte [current]
