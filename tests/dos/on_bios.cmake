@@ -79,9 +79,11 @@ if(NOT DRAVOLIN_SOFT_X87)
                    -DPROGRAM=${PROJECT_BINARY_DIR}/tests/FAULTX87.EXE
                    -DHEAD_FILE=${DRAVOLIN_TESTS}/expected_run_head.txt -DLINE_END=CRLF
                    -P ${DRAVOLIN_TESTS}/check_fault_run.cmake)
+  set(reason "QEMU 7.2 TCG aborts on an unmasked x87 exception in real mode (an assertion in tcg_handle_interrupt,"
+             " a fault in QEMU)")
+  string(CONCAT reason ${reason})
   add_test(NAME dos_fault_run_irq13_on_qemu
-           COMMAND ${Python3_EXECUTABLE} -c
-                   "print('skipped: QEMU 7.2 TCG aborts on an unmasked x87 exception in real mode (an assertion in tcg_handle_interrupt, a fault in QEMU)'); raise SystemExit(77)")
+           COMMAND ${Python3_EXECUTABLE} -c "print('skipped: ${reason}'); raise SystemExit(77)")
   set_tests_properties(dos_fault_run_irq13_on_qemu PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 

@@ -175,8 +175,9 @@ def boot_v86(image, scratch, com1, com2, until):
     node = shutil.which("node")
     if not node or not os.path.isdir(os.path.join(HERE, "v86", "node_modules", "v86")):
         sys.exit(SKIP)
-    status = subprocess.run([node, BOOT_V86, image, com1, com2, until.rstrip(b"\r\n").decode(), str(SECONDS)], stdin=subprocess.DEVNULL).returncode
-    if status == SKIP:
+    status = subprocess.run([node, BOOT_V86, image, com1, com2, until.rstrip(b"\r\n").decode(), str(SECONDS)],
+                            stdin=subprocess.DEVNULL).returncode
+    if status == 77:  # boot_v86.mjs found no v86
         sys.exit(SKIP)
     return status == 0
 
@@ -195,7 +196,7 @@ def boot(emulator, image, scratch, ips=10_000_000, screenshot=None, harness=Fals
     else:
         done = boot_v86(image, scratch, com1, com2, until)
     if not done:
-        sys.stderr.write(f"run_on_bios: the loader's end did not come under {emulator} within {SECONDS} s\n")
+        sys.stderr.write(f"run_on_bios: the loader's end did not come under {emulator}: it stopped, or {SECONDS} s passed\n")
         if os.path.exists(com1):
             sys.stderr.write(open(com1, "rb").read().decode("latin-1"))
         sys.exit(3)
