@@ -149,9 +149,12 @@ else()
   dravolin_dos_executable(tests/DRAVCHKS.EXE dravolin_check_software)
 endif()
 
-# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program, the check and the DOS
-# user's guide (docs/DRAVOLIN-DOS.TXT) as DRAVOLIN.TXT, the name the banner gives, with
-# DOS's line ends.
+# The boot floppy that runs both with no DOS (boot/).
+include(${CMAKE_CURRENT_LIST_DIR}/boot/boot.cmake)
+
+# The package, DRAVOLIN.ZIP (cpack -G ZIP in the build tree): the program, the check, the
+# boot floppy and the DOS user's guide (docs/DRAVOLIN-DOS.TXT) as DRAVOLIN.TXT, the name
+# the banner gives, with DOS's line ends.
 set(DRAVOLIN_DOS_GUIDE ${PROJECT_SOURCE_DIR}/docs/DRAVOLIN-DOS.TXT)
 file(READ ${DRAVOLIN_DOS_GUIDE} DRAVOLIN_GUIDE)
 string(REPLACE "\n" "\r\n" DRAVOLIN_GUIDE "${DRAVOLIN_GUIDE}")
@@ -159,6 +162,9 @@ file(WRITE ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT "${DRAVOLIN_GUIDE}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DRAVOLIN_DOS_GUIDE})
 install(FILES ${PROJECT_BINARY_DIR}/DRAVOLIN.EXE ${PROJECT_BINARY_DIR}/DRAVCHK.EXE
               ${PROJECT_BINARY_DIR}/package/DRAVOLIN.TXT DESTINATION .)
+if(DRAVOLIN_BOOT_FLOPPY)
+  install(FILES ${PROJECT_BINARY_DIR}/DRAVBOOT.IMG DESTINATION .)
+endif()
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME dravolin)
 set(CPACK_PACKAGE_VENDOR "The Dravolin team")
