@@ -308,6 +308,24 @@ int report_findings(const ProbeSide& side)
         put_found(side, " rounds ties away from zero, not to even.");
         ++found;
     }
+    if (width == 64 && nearest) {
+        // The stores round on their own: a tie, and the carry out of the significand.
+        const ProbeResult tie = side.run(&probe_of(PROBE_FLOAT_TIE));
+        if (tie.bits != probe_of(PROBE_FLOAT_TIE).expected.bits) {
+            put_found(side, "'s float stores round ties away from zero, not to even.");
+            ++found;
+        }
+        const ProbeResult carry = side.run(&probe_of(PROBE_FLOAT_CARRY));
+        if (carry.bits != probe_of(PROBE_FLOAT_CARRY).expected.bits) {
+            put_found(side, "'s float stores lose the carry into the exponent.");
+            ++found;
+        }
+        if (side.run(&probe_of(PROBE_PRODUCT_STICKY)).bits != probe_of(PROBE_PRODUCT_STICKY).expected.bits ||
+            side.run(&probe_of(PROBE_PRODUCTS_STICKY)).bits != probe_of(PROBE_PRODUCTS_STICKY).expected.bits) {
+            put_found(side, " rounds a product as a tie where its sticky bits are set.");
+            ++found;
+        }
+    }
     // The flags, from the probes whose values are an x87's: each flag missing or raised.
     unsigned missing = 0, extra = 0;
     bool values_differ = false;
@@ -349,7 +367,7 @@ int report_findings(const ProbeSide& side)
         ++found;
     }
     if (found == 0 && values_differ) {
-        put_found(side, "'s values differ where listed above; the probes say no more.");
+        put_found(side, "'s values differ as listed above.");
         ++found;
     }
     return found;

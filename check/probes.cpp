@@ -34,6 +34,8 @@ const Probe PROBES[] = {
      {ONE, TOP | (1ull << 32), PE}},
     {PROBE_PRODUCT_STICKY, "(1 + 2^-63)(1.5 + 2^-63), past a tie", PROBE_MULTIPLY, ONE, TOP | 1u, ONE,
      0xC000000000000001u, {ONE, 0xC000000000000003u, PE}},
+    {PROBE_PRODUCTS_STICKY, "that product twice, summed", PROBE_PRODUCTS, ONE, TOP | 1u, ONE, 0xC000000000000001u,
+     {ONE + 1, 0xC000000000000003u, PE}},
     // FDIV and FSQRT.
     {PROBE_THIRD, "1 / 3", PROBE_DIVIDE, ONE, TOP, ONE + 1, 0xC000000000000000u, {ONE - 2, 0xAAAAAAAAAAAAAAABu, PE}},
     {PROBE_FDIV_FLAW, "4195835 / 3145727", PROBE_DIVIDE, ONE + 22, 0x40067Bull << 41, ONE + 21, 0x2FFFFFull << 42,
@@ -112,6 +114,7 @@ ProbeResult probe_on_software(const Probe* probe)
     case PROBE_DIVIDE: r = a / b; break;
     case PROBE_SQUARE_ROOT: r = sx_sqrt(a); break;
     case PROBE_STICKY: r = a / b; r = sx_from_int16(1) * sx_from_int16(1); break;
+    case PROBE_PRODUCTS: r = sx_sum_of_products(a, b, a, b); break;
     case PROBE_TO_FLOAT: result = stored_float(sx_to_float(a), 0); stored = true; break;
     case PROBE_TO_DOUBLE: result = stored_double(sx_to_double(a), 0); stored = true; break;
     case PROBE_FROM_FLOAT: r = sx_from_float(bits_float(static_cast<uint32_t>(probe->a_significand))); break;

@@ -16,6 +16,8 @@ enum ProbeOperation : uint8_t {
     PROBE_TO_DOUBLE,     // a stored as a double: the result's 64 bits
     PROBE_FROM_FLOAT,    // the float whose bits are a's significand's low 32, loaded
     PROBE_STICKY,        // a / b, then 1 * 1 (exact): the first one's flags must stay
+    PROBE_PRODUCTS,      // a * b + a * b, each product rounded, as the butterflies' sums of
+                         // products are (sx_sum_of_products)
     PROBE_ROUNDING_C1,   // a + b, with C1 after it as PROBE_C1 among the flags (x87 only)
     PROBE_TANGENT_RANGE  // FPTAN of a (x87 only): the result 1 where in range, 0 where C2
 };
@@ -58,6 +60,7 @@ enum ProbeId : uint8_t {
     PROBE_NEAREST_DOWN_NEGATIVE,
     PROBE_PRODUCT_TIE,
     PROBE_PRODUCT_STICKY,
+    PROBE_PRODUCTS_STICKY,
     PROBE_THIRD,
     PROBE_FDIV_FLAW,
     PROBE_SQRT_2,

@@ -41,6 +41,11 @@ ProbeResult probe_on_x87(const Probe* probe)
     case PROBE_DIVIDE: r = a / b; break;
     case PROBE_SQUARE_ROOT: r = ext_sqrt(static_cast<long double>(a)); break;
     case PROBE_STICKY: r = a / b; r = one * one; break;
+    case PROBE_PRODUCTS: {
+        volatile long double product = a * b;
+        r = product + product;
+        break;
+    }
     case PROBE_TO_FLOAT: x87_store_float(a, &f); break;
     case PROBE_TO_DOUBLE: x87_store_double(a, &d); break;
     case PROBE_FROM_FLOAT: r = x87_load_float(&loaded); break;
