@@ -464,6 +464,7 @@ int dravolin_check(const X87Side* x87)
     // that, for its own copy of the software x87.
     sx_flags = 0;
     sx_fault_handler = platform_fp_fault;
+    platform_program_name = "dravolin-check";
     if (!platform_console_open()) return RUN_STATUS_OUTPUT_FAILED;
     // A stop request (Ctrl+C, a signal) acts after a transform, as in the program.
     platform_stop_requests_open();

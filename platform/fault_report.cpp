@@ -17,9 +17,11 @@ void platform_end_run(int status, const char* first, const char* second, const c
     std::_Exit(status);
 }
 
+const char* platform_program_name = "dravolin";
+
 void platform_fault_report(const char* kind)
 {
-    platform_end_run(RUN_STATUS_FP_FAULT, "dravolin: floating point fault: ", kind,
+    platform_end_run(RUN_STATUS_FP_FAULT, platform_program_name, ": floating point fault: ", kind,
                      "; the run is stopped.\n");
 }
 

@@ -23,6 +23,10 @@
 
 // ---- Floating-point environment -------------------------------------------------
 
+// The name the port layer's own messages begin with (a fault, a SIGFPE from outside):
+// "dravolin", or what the program sets before platform_fp_setup ("dravolin-check").
+extern const char* platform_program_name;
+
 // Establishes the run's environment and fault report: round to nearest, a 64-bit
 // significand for every intermediate, invalid / division by zero / overflow unmasked,
 // denormal / underflow / inexact masked, stale flags cleared first. From then on an

@@ -18,6 +18,7 @@
 #include "check/x87_unit.h"
 #include "config/arithmetic.h"
 #include "driver/fp_setup.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void set_mxcsr_bits(uint32_t bits)
 int main(int argc, char** argv)
 {
     if (argc != 2) return 64;
+    platform_program_name = "dravolin-check";
 #if DRAVOLIN_TARGET_HAS_X87
     if (std::strcmp(argv[1], "flush-to-zero") == 0) set_mxcsr_bits(0x8000);
     if (std::strcmp(argv[1], "denormals-are-zero") == 0) set_mxcsr_bits(0x0040);

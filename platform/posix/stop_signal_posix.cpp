@@ -115,9 +115,9 @@ void platform_stop_point()
     if (signal_number == 0) return;
     platform_console_flush();
     if (signal_number == SIGFPE) {
+        platform_error_write(platform_program_name);
         platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
+            ": stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n");
     }
     end_by_default_action(signal_number);
     std::_Exit(128 + signal_number);  // not reached: each of these signals ends the process

@@ -35,9 +35,9 @@ void platform_stop_point()
     if (signal_number == 0) return;
     platform_console_flush();
     if (signal_number == SIGFPE) {
+        platform_error_write(platform_program_name);
         platform_error_write(
-            "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault "
-            "occurred.\n");
+            ": stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n");
     }
     std::_Exit(128 + signal_number);
 }

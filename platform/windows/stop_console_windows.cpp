@@ -21,7 +21,7 @@ volatile LONG exit_code = static_cast<LONG>(STATUS_CONTROL_C_EXIT_CODE);  // the
 volatile LONG from_outside_fpe;  // the request is an exception that no arithmetic raised
 
 const char OUTSIDE_FPE_REPORT[] =
-    "dravolin: stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n";
+    ": stopped by a SIGFPE signal sent from outside; no floating-point fault occurred.\n";
 
 BOOL WINAPI on_control(DWORD event)
 {
@@ -45,6 +45,7 @@ void windows_stop_request_outside_fpe(unsigned long code)
     }
     if (requested != 0) return;  // a request already waits: the same stop
     platform_console_flush();    // outside a run: nothing is pending but the output
+    platform_error_write(platform_program_name);
     platform_error_write(OUTSIDE_FPE_REPORT);
     ExitProcess(static_cast<UINT>(code));
 }
@@ -59,7 +60,10 @@ void platform_stop_point()
 {
     if (requested == 0) return;
     platform_console_flush();
-    if (from_outside_fpe != 0) platform_error_write(OUTSIDE_FPE_REPORT);
+    if (from_outside_fpe != 0) {
+        platform_error_write(platform_program_name);
+        platform_error_write(OUTSIDE_FPE_REPORT);
+    }
     ExitProcess(static_cast<UINT>(exit_code));
 }
 
