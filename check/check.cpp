@@ -228,25 +228,26 @@ void report_probes(ProbeSide* x87, ProbeSide* software)
     }
     text_put("Probes: ");
     const bool all_hold = (x87 == nullptr || x87->different == 0) && software->different == 0;
-    if (x87 != nullptr) {
-        if (x87->different != 0) {
-            text_put_decimal(x87->different);
-            text_put(" of ");
-        }
-        text_put_decimal(x87->run_count);
-        text_put(x87->different != 0 ? " differ on this x87, " : " on this x87 and ");
-    }
-    if (software->different != 0 || (x87 != nullptr && !all_hold)) {
-        text_put_decimal(software->different);
-        text_put(" of ");
-    }
-    text_put_decimal(software->run_count);
     if (all_hold) {
+        if (x87 != nullptr) {
+            text_put_decimal(x87->run_count);
+            text_put(" on this x87 and ");
+        }
+        text_put_decimal(software->run_count);
         text_put(x87 != nullptr ? " in software, each as an x87 gives it.\n"
                                 : " single operations in software, each as an x87 gives it.\n");
         return;
     }
-    text_put(" in software:\n");
+    if (x87 != nullptr) {
+        text_put_decimal(x87->different);
+        text_put(" of ");
+        text_put_decimal(x87->run_count);
+        text_put(" differ on this x87, ");
+    }
+    text_put_decimal(software->different);
+    text_put(" of ");
+    text_put_decimal(software->run_count);
+    text_put(x87 != nullptr ? " in software:\n" : " differ in software:\n");
     for (ProbeSide* side : sides) {
         if (side != nullptr && side->different != 0) {
             side->run_count = side->different = 0;
@@ -431,21 +432,21 @@ int64_t report_tangent(const X87Side* x87)
     text_put_decimal(off);
     text_put(" of ");
     text_put_decimal(angles);
-    text_put(" angles pi/n off the correctly rounded tangent, by up to ");
-    if (worst > 1000000) {
-        text_put("more than\n  a million ulps");
-    } else {
-        text_put_decimal(static_cast<int32_t>(worst));
-        text_put(worst == 1 ? "\n  ulp" : "\n  ulps");
-    }
-    text_put("; the first, pi/");
+    text_put(" angles pi/n off the correctly rounded tangent; the first,\n  pi/");
     text_put_decimal(first_n);
     text_put(", gives ");
     put_extended(first_machine.sign_exponent, first_machine.significand);
-    text_put(", correctly rounded\n  ");
+    text_put(", correctly rounded ");
     put_extended(first_correct.sign_exponent, first_correct.significand);
-    text_put(worst <= FPTAN_MAKERS_ULPS ? " (x87s differ by a few ulps: information, not a fault).\n"
-                                        : " (more than the few ulps by which x87s differ: a fault).\n");
+    text_put(";\n  the worst ");
+    if (worst > 1000000000) {
+        text_put("over 1000000000");
+    } else {
+        text_put_decimal(static_cast<int32_t>(worst));
+    }
+    text_put(worst == 1 ? " ulp" : " ulps");
+    text_put(worst <= FPTAN_MAKERS_ULPS ? " off: information, not a fault (x87s differ by a few).\n"
+                                        : " off: a fault (x87s differ by a few at most).\n");
     return worst;
 }
 

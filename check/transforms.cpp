@@ -16,12 +16,21 @@ namespace {
 // An x87's output hash and flags of one case, or of the chain after a pair.
 struct ReferenceHash {
     uint8_t range;  // an InputRange; CHAIN_ENTRY for the chain
+    uint8_t flags;  // as tests/kernel_flags.txt gives them
     int16_t n;
     int16_t direction_or_pair;  // a case's direction; the chain's pair
     uint64_t hash;
-    uint8_t flags;  // as tests/kernel_flags.txt gives them
 };
 constexpr uint8_t CHAIN_ENTRY = 0xFF;
+
+// The flags held to the table's: all six, but where the build's float arithmetic is the
+// software x87's own (DOS), whose float steps then raise their underflow and denormal
+// flags among the kernel's, which the table's x87 left to SSE.
+#if defined(_SOFT_FLOAT)
+constexpr unsigned HELD_FLAGS = 0x3Fu & ~(SX_UNDERFLOW | SX_DENORMAL);
+#else
+constexpr unsigned HELD_FLAGS = 0x3Fu;
+#endif
 
 // tests/kernel_hashes.txt and tests/kernel_flags.txt, written by the hardware x87, as the
 // build turned them into a table.
@@ -53,7 +62,7 @@ void tally_hash(TransformTally* tally, const TransformCase& where, int16_t resul
     if (want == nullptr) return;
     const uint64_t got = result == FFT_OK ? hash_samples(samples, where.n) : static_cast<uint64_t>(result);
     ++tally->compared;
-    if (got == want->hash && flags == want->flags) return;
+    if (got == want->hash && (flags & HELD_FLAGS) == (want->flags & HELD_FLAGS)) return;
     if (tally->different++ == 0) {
         tally->first = TransformDifference{where, -1, 0, 0, want->flags, flags, got, want->hash};
     }
