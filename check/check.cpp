@@ -376,21 +376,24 @@ int report_findings(const ProbeSide& side)
 
 // ---- The tangent -------------------------------------------------------------------------
 
-// The distance in ulps between two finite extended values of one sign, in the lower
-// one's binade: the difference of their places along the number line.
+// The distance in ulps between two finite extended values of one sign: how many values
+// lie from one to the other. Each binade holds 2^63 significands, so across a binade's
+// edge it is 2^63 less the lower's fraction plus the upper's. Values of two signs, or
+// more than a binade apart: INT64_MAX.
 int64_t ulps_apart(const SoftX87& a, const SoftX87& b)
 {
-    const auto place = [](const SoftX87& v) {
-        return static_cast<int64_t>(v.sign_exponent & 0x7FFF) * static_cast<int64_t>(TOP >> 1) +
-               static_cast<int64_t>(v.significand & ~TOP);
-    };
-    if ((a.sign_exponent ^ b.sign_exponent) & 0x8000) return INT64_MAX;
-    if (((a.sign_exponent & 0x7FFF) > (b.sign_exponent & 0x7FFF) + 1) ||
-        ((b.sign_exponent & 0x7FFF) > (a.sign_exponent & 0x7FFF) + 1)) {
-        return INT64_MAX;
+    const SoftX87& low = (a.sign_exponent & 0x7FFF) < (b.sign_exponent & 0x7FFF) ? a : b;
+    const SoftX87& high = &low == &a ? b : a;
+    const int exponents = (high.sign_exponent & 0x7FFF) - (low.sign_exponent & 0x7FFF);
+    if (((a.sign_exponent ^ b.sign_exponent) & 0x8000) != 0 || exponents > 1) return INT64_MAX;
+    const uint64_t low_fraction = low.significand & ~TOP, high_fraction = high.significand & ~TOP;
+    uint64_t d;
+    if (exponents == 1) {
+        d = TOP - low_fraction + high_fraction;
+    } else {
+        d = high_fraction > low_fraction ? high_fraction - low_fraction : low_fraction - high_fraction;
     }
-    const int64_t d = place(a) - place(b);
-    return d < 0 ? -d : d;
+    return d > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(d);
 }
 
 // FPTAN at the kernel's angles pi/n beside the correctly rounded tangent. Returns the
