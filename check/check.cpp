@@ -363,6 +363,14 @@ int report_findings(const ProbeSide& side)
     if (extra & PROBE_C1) put_found(side, " sets C1 where it does not round up.");
     found += (missing & PROBE_C1) != 0;
     found += (extra & PROBE_C1) != 0;
+    if (side.run != probe_on_software && !holds(side, PROBE_FPTAN_OUT_OF_RANGE)) {
+        put_found(side, "'s FPTAN leaves C2 clear at 2^63, out of its range.");
+        ++found;
+    }
+    if (side.run != probe_on_software && !holds(side, PROBE_FPTAN_IN_RANGE)) {
+        put_found(side, "'s FPTAN sets C2 at 2^62, in its range.");
+        ++found;
+    }
     if (width == 64 && nearest && side.run != probe_on_software && !holds(side, PROBE_FDIV_FLAW)) {
         text_put("Found: FDIV errs at 4195835 / 3145727, as the first Pentiums' did.\n");
         ++found;
