@@ -10,6 +10,10 @@
 //   check_planted software
 //       nothing more: the fault is the software x87's own, planted at build time
 //       (check_planted_software.cmake)
+//   check_planted outside-fpe
+//       a SIGFPE sent to the process during the first transform, as another program's
+//       kill -FPE would be (POSIX builds that compute on the x87)
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +36,21 @@ void set_mxcsr_bits(uint32_t bits)
 }
 #endif
 
+#if DRAVOLIN_COMPUTES_ON_X87
+X87Side signalled_side;
+
+// The unit's transform, after a SIGFPE raised once from outside the arithmetic.
+int16_t transform_after_signal(ComplexSample* samples, int16_t n, int16_t direction, unsigned* flags)
+{
+    static bool sent = false;
+    if (!sent) {
+        sent = true;
+        std::raise(SIGFPE);
+    }
+    return check_x87_side()->transform(samples, n, direction, flags);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,6 +67,11 @@ int main(int argc, char** argv)
         return dravolin_check(check_x87_side());
     }
 #if DRAVOLIN_COMPUTES_ON_X87
+    if (std::strcmp(argv[1], "outside-fpe") == 0) {
+        signalled_side = *check_x87_side();
+        signalled_side.transform = transform_after_signal;
+        return dravolin_check(&signalled_side);
+    }
     struct Plant {
         const char* name;
         uint16_t clear;  // control word bits cleared, then
