@@ -404,14 +404,19 @@ int64_t ulps_apart(const SoftX87& a, const SoftX87& b)
     return d > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(d);
 }
 
-// FPTAN at the kernel's angles pi/n beside the correctly rounded tangent. Returns the
-// largest error in ulps (0: every angle correctly rounded).
-int64_t report_tangent(const X87Side* x87)
+// FPTAN at the kernel's angles pi/n beside the correctly rounded tangent.
+struct TangentTally {
+    int angles;
+    int off;
+    int64_t worst;  // the largest error in ulps (0: every angle correctly rounded)
+    int16_t first_n;
+    SoftX87 first_machine;
+    SoftX87 first_correct;
+};
+
+void measure_tangent(const X87Side* x87, TangentTally* tally)
 {
-    int angles = 0, off = 0;
-    int64_t worst = 0;
-    int16_t first_n = 0;
-    SoftX87 first_machine = {0, 0}, first_correct = {0, 0};
+    *tally = TangentTally{0, 0, 0, 0, {0, 0}, {0, 0}};
     const unsigned flags = sx_flags;
     for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= FFT_MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
         const SoftX87 theta = sx_pi() / sx_from_int16(n);
@@ -422,43 +427,46 @@ int64_t report_tangent(const X87Side* x87)
         // tx = 1 on a 387 and later; an 8087's ratio is held as the quotient it means.
         SoftX87 machine = y;
         if (in_range && (x.sign_exponent != 0x3FFF || x.significand != TOP)) machine = y / x;
-        ++angles;
+        ++tally->angles;
         if (machine.sign_exponent == ty.sign_exponent && machine.significand == ty.significand) continue;
         const int64_t ulps = ulps_apart(machine, ty);
-        if (ulps > worst) worst = ulps;
-        if (off++ == 0) {
-            first_n = n;
-            first_machine = machine;
-            first_correct = ty;
+        if (ulps > tally->worst) tally->worst = ulps;
+        if (tally->off++ == 0) {
+            tally->first_n = n;
+            tally->first_machine = machine;
+            tally->first_correct = ty;
         }
     }
     sx_flags = flags;
-    if (off == 0) {
+}
+
+void report_tangent(const TangentTally& tally)
+{
+    if (tally.off == 0) {
         text_put("FPTAN: the correctly rounded tangent at all ");
-        text_put_decimal(angles);
+        text_put_decimal(tally.angles);
         text_put(" angles pi/n.\n");
-        return 0;
+        return;
     }
     text_put("FPTAN: ");
-    text_put_decimal(off);
+    text_put_decimal(tally.off);
     text_put(" of ");
-    text_put_decimal(angles);
+    text_put_decimal(tally.angles);
     text_put(" angles pi/n off the correctly rounded tangent; the first,\n  pi/");
-    text_put_decimal(first_n);
+    text_put_decimal(tally.first_n);
     text_put(", gives ");
-    put_extended(first_machine.sign_exponent, first_machine.significand);
+    put_extended(tally.first_machine.sign_exponent, tally.first_machine.significand);
     text_put(", correctly rounded ");
-    put_extended(first_correct.sign_exponent, first_correct.significand);
+    put_extended(tally.first_correct.sign_exponent, tally.first_correct.significand);
     text_put(";\n  the worst ");
-    if (worst > 1000000000) {
+    if (tally.worst > 1000000000) {
         text_put("over 1000000000");
     } else {
-        text_put_decimal(static_cast<int32_t>(worst));
+        text_put_decimal(static_cast<int32_t>(tally.worst));
     }
-    text_put(worst == 1 ? " ulp" : " ulps");
-    text_put(worst <= FPTAN_MAKERS_ULPS ? " off: information, not a fault (x87s differ by a few).\n"
-                                        : " off: a fault (x87s differ by a few at most).\n");
-    return worst;
+    text_put(tally.worst == 1 ? " ulp" : " ulps");
+    text_put(tally.worst <= FPTAN_MAKERS_ULPS ? " off: information, not a fault (x87s differ by a few).\n"
+                                              : " off: a fault (x87s differ by a few at most).\n");
 }
 
 const X87Side* machine;  // the check's x87 side, for its probes
@@ -487,13 +495,25 @@ int dravolin_check(const X87Side* x87)
     machine = x87;
     TransformTally side_by_side = {}, software_held = {};
     side_by_side.first_in_components.component = -1;
+    TangentTally tangent = {0, 0, 0, 0, {0, 0}, {0, 0}};
+    if (x87 != nullptr) measure_tangent(x87, &tangent);
+    // Where the kernel takes its tangent from FPTAN, both sides take this x87's: one not
+    // correctly rounded moves the software side's outputs off the table's, and they say
+    // nothing of the software x87 then.
+    const bool held_to_table = !(DRAVOLIN_TANGENT_FROM_FPTAN && tangent.off != 0);
     if (x87 != nullptr) {
         text_put("dravolin-check: this machine's x87 and this build's software x87, each held to\n"
                  "  an x87's known results, and to each other, bit for bit.\n");
         report_state(x87);
         compare_transforms(x87, &side_by_side, &software_held);
         report_side_by_side(side_by_side);
-        report_held(software_held, "Transforms in software: ");
+        if (held_to_table) {
+            report_held(software_held, "Transforms in software: ");
+        } else {
+            software_held.different = 0;
+            text_put("Transforms in software: not held to an x87's, since they take this x87's\n"
+                     "  tangent, not correctly rounded (FPTAN, below).\n");
+        }
     } else {
         text_put("dravolin-check: this build's software x87 held to an x87's known results.\n");
         report_state(x87);
@@ -504,7 +524,8 @@ int dravolin_check(const X87Side* x87)
     ProbeSide machine_side = {"this x87", "on this x87", probe_on_machine, 0, 0};
     ProbeSide software_side = {"the software x87", "in software", probe_on_software, 0, 0};
     report_probes(x87 != nullptr ? &machine_side : nullptr, &software_side);
-    const int64_t tangent_ulps = x87 != nullptr ? report_tangent(x87) : 0;
+    if (x87 != nullptr) report_tangent(tangent);
+    const int64_t tangent_ulps = tangent.worst;
     // The software side's transforms take their test signal from the build's arithmetic,
     // which is the machine's x87 where there is one: where that x87's probes differ, so
     // may the signal, and the software side's hashes say nothing of the software x87.
