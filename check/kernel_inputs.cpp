@@ -1,9 +1,8 @@
 // The kernel's reference inputs and the hash of its output bits.
 #include "check/kernel_inputs.h"
 
-#include <cstring>
-
 #include "measure/signal_generator.h"
+#include "softx87/bits.h"
 
 namespace {
 
@@ -18,13 +17,6 @@ uint32_t draw()
     return draw_state;
 }
 
-float float_of_bits(uint32_t bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // A random float of the range: sign and significand random, the biased exponent from
 // low up to low + span - 1.
 float random_float(uint32_t low, uint32_t span)
@@ -32,7 +24,7 @@ float random_float(uint32_t low, uint32_t span)
     const uint32_t fraction = draw() & 0x007FFFFFu;
     const uint32_t choice = draw();
     const uint32_t exponent = low + (choice >> 8) % span;
-    return float_of_bits((choice & 0x80000000u) | (exponent << 23) | fraction);
+    return bits_float((choice & 0x80000000u) | (exponent << 23) | fraction);
 }
 
 }  // namespace
@@ -49,6 +41,11 @@ const char* input_range_name(InputRange range)
     return "";
 }
 
+bool kernel_chain_pair_held(int pair)
+{
+    return (pair & (pair - 1)) == 0 || pair == KERNEL_CHECK_CHAIN_PAIRS;
+}
+
 void fill_kernel_input(ComplexSample* samples, int16_t n, InputRange range)
 {
     if (range == INPUT_SIGNAL) {
@@ -62,7 +59,7 @@ void fill_kernel_input(ComplexSample* samples, int16_t n, InputRange range)
         case INPUT_UNIT: value = random_float(127 - 24, 24); break;
         case INPUT_LARGE: value = random_float(127 + 100, 12); break;
         case INPUT_TINY: value = random_float(1, 24); break;
-        case INPUT_SUBNORMAL: value = float_of_bits((draw() & 0x807FFFFFu) | 1u); break;
+        case INPUT_SUBNORMAL: value = bits_float((draw() & 0x807FFFFFu) | 1u); break;
         case INPUT_SIGNAL: break;
         }
         sample_component(samples, c) = value;
@@ -75,8 +72,7 @@ uint64_t hash_samples(const ComplexSample* samples, int16_t n)
     for (int16_t i = 0; i < n; ++i) {
         const float parts[2] = {samples[i].re, samples[i].im};
         for (const float value : parts) {
-            uint32_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
+            const uint32_t bits = float_bits(value);
             for (int byte = 0; byte < 4; ++byte) {
                 hash ^= (bits >> (8 * byte)) & 0xFFu;
                 hash *= 0x100000001B3u;

@@ -20,6 +20,12 @@ constexpr InputRange KERNEL_INPUT_RANGES[INPUT_RANGES] = {INPUT_SIGNAL, INPUT_UN
 constexpr int16_t KERNEL_INPUT_DIRECTIONS[] = {FFT_FORWARD, FFT_INVERSE, 0, 2};
 constexpr int16_t KERNEL_CHAIN_POINTS = 1024;  // the timed loop's size
 
+// The chain's pairs that dravolin-check runs; the file holds the chain after pair 1, 2, 4,
+// ... and after this one.
+constexpr int KERNEL_CHECK_CHAIN_PAIRS = 20;
+// Whether the file holds the chain after that pair.
+bool kernel_chain_pair_held(int pair);
+
 // The range's name as the hash file writes it: "signal", "unit", "large", "tiny",
 // "subnormal".
 const char* input_range_name(InputRange range);
@@ -31,6 +37,11 @@ const char* input_range_name(InputRange range);
 //   tiny       the smallest normal floats, |x| in [2^-126, 2^-102)
 //   subnormal  float subnormals
 void fill_kernel_input(ComplexSample* samples, int16_t n, InputRange range);
+
+// The exception flags of a case as the file of flags writes them (tests/kernel_flags.txt,
+// beside the hashes): those the kernel's extended arithmetic raised, numbered as the x87
+// status word numbers them (the float steps the kernel leaves to the host's float
+// arithmetic not among them). For the chain, those of the pair's two transforms.
 
 // FNV-1a, 64 bits, over each float's bit pattern as four bytes, least significant first:
 // the same hash on either byte order.

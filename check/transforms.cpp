@@ -8,57 +8,63 @@
 #include "config/arithmetic.h"
 #include "kernel/complex_fft_variants.h"
 #include "platform/platform.h"
+#include "softx87/bits.h"
 #include "softx87/softx87.h"
 
 namespace {
 
-// An x87's output hash of one case (pair 0) or of the chain after a pair.
+// An x87's output hash and flags of one case, or of the chain after a pair.
 struct ReferenceHash {
     uint8_t range;  // an InputRange; CHAIN_ENTRY for the chain
+    uint8_t flags;  // as tests/kernel_flags.txt gives them
     int16_t n;
-    int16_t third;  // the direction, or the pair
+    int16_t direction_or_pair;  // a case's direction; the chain's pair
     uint64_t hash;
 };
 constexpr uint8_t CHAIN_ENTRY = 0xFF;
 
-// tests/kernel_hashes.txt, written by the hardware x87, as the build turned it into a
-// table; and the chain's 20th pair, which the file does not hold, from the same x87.
+// The flags held to the table's: all six, but where the build's float arithmetic is the
+// software x87's own (DOS), whose float steps then raise their underflow and denormal
+// flags among the kernel's, which the table's x87 left to SSE.
+#if defined(_SOFT_FLOAT)
+constexpr unsigned HELD_FLAGS = 0x3Fu & ~(SX_UNDERFLOW | SX_DENORMAL);
+#else
+constexpr unsigned HELD_FLAGS = 0x3Fu;
+#endif
+
+// tests/kernel_hashes.txt and tests/kernel_flags.txt, written by the hardware x87, as the
+// build turned them into a table.
 constexpr ReferenceHash REFERENCE_HASHES[] = {
 #include "reference_hashes.inc"
-    {CHAIN_ENTRY, KERNEL_CHAIN_POINTS, 20, 0x4c7f7e15256b934bull},
 };
 
 void* block;
 ComplexSample* first_array;
 ComplexSample* second_array;
 
-bool pair_is_held(int pair)
-{
-    return (pair & (pair - 1)) == 0 || pair == CHAIN_PAIRS;
-}
-
-// The x87's hash of a case, or false where the table has none (sizes beyond this build's).
-bool reference_hash(uint8_t range, int16_t n, int16_t third, uint64_t* hash)
+// The x87's entry for a case, or null where the table has none (sizes beyond this
+// build's, pairs of the chain the file does not hold).
+const ReferenceHash* reference_hash(uint8_t range, int16_t n, int16_t direction_or_pair)
 {
     for (const ReferenceHash& entry : REFERENCE_HASHES) {
-        if (entry.range == range && entry.n == n && entry.third == third) {
-            *hash = entry.hash;
-            return true;
-        }
+        if (entry.range == range && entry.n == n && entry.direction_or_pair == direction_or_pair) return &entry;
     }
-    return false;
+    return nullptr;
 }
 
-void tally_hash(TransformTally* tally, const TransformCase& where, uint8_t range, int16_t third,
-                int16_t result, const ComplexSample* samples)
+// One case's output and flags held to the x87's, where the table holds the case.
+void tally_hash(TransformTally* tally, const TransformCase& where, int16_t result, const ComplexSample* samples,
+                unsigned flags)
 {
-    uint64_t want = 0;
-    if (!reference_hash(range, where.n, third, &want)) return;
+    const bool chain = where.pair != 0;
+    const ReferenceHash* want = reference_hash(chain ? CHAIN_ENTRY : static_cast<uint8_t>(where.range), where.n,
+                                               static_cast<int16_t>(chain ? where.pair : where.direction));
+    if (want == nullptr) return;
     const uint64_t got = result == FFT_OK ? hash_samples(samples, where.n) : static_cast<uint64_t>(result);
     ++tally->compared;
-    if (got == want) return;
+    if (got == want->hash && (flags & HELD_FLAGS) == (want->flags & HELD_FLAGS)) return;
     if (tally->different++ == 0) {
-        tally->first = TransformDifference{where, -1, 0, 0, 0, 0, got, want};
+        tally->first = TransformDifference{where, -1, 0, 0, want->flags, flags, got, want->hash};
     }
 }
 
@@ -93,42 +99,39 @@ bool machine_tangent(SoftX87 theta, SoftX87* ty, SoftX87* tx)
     return true;
 }
 
-uint32_t bits_of(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // One case on both sides; the arrays hold the same input. The flags are those of a case,
-// or of a pair of the chain: counted only where count is set.
-void compare_one(TransformTally* tally, const TransformCase& where, int16_t direction, unsigned* x87_flags_of_pair,
-                 unsigned* software_flags_of_pair, bool count)
+// or of a pair of the chain, each side's all six: counted only where count is set, the
+// software side's held to the x87's table too.
+void compare_one(TransformTally* tally, TransformTally* software_held, const TransformCase& where, int16_t direction,
+                 unsigned* x87_flags_of_pair, unsigned* software_flags_of_pair, bool count)
 {
     unsigned flags = 0;
     const int16_t x87_result = side->transform(first_array, where.n, direction, &flags);
-    *x87_flags_of_pair |= flags & side->compared_flags;
+    *x87_flags_of_pair |= flags;
     sx_flags = 0;
     const int16_t software_result = software_transform(second_array, where.n, direction);
-    *software_flags_of_pair |= sx_flags & side->compared_flags;
+    *software_flags_of_pair |= sx_flags & 0x3Fu;
     platform_stop_point();
     if (!count) return;
+    tally_hash(software_held, where, software_result, second_array, *software_flags_of_pair);
     ++tally->compared;
-    int32_t word = -1;
+    int32_t component = -1;
     for (unsigned c = 0; c < 2u * static_cast<unsigned>(where.n); ++c) {
-        if (bits_of(sample_component(first_array, c)) != bits_of(sample_component(second_array, c))) {
-            word = static_cast<int32_t>(c);
+        if (float_bits(sample_component(first_array, c)) != float_bits(sample_component(second_array, c))) {
+            component = static_cast<int32_t>(c);
             break;
         }
     }
-    if (word < 0 && x87_result == software_result && *x87_flags_of_pair == *software_flags_of_pair) return;
-    TransformDifference difference{where, word, 0, 0, *x87_flags_of_pair, *software_flags_of_pair, 0, 0};
-    if (word >= 0) {
-        difference.x87_bits = bits_of(sample_component(first_array, static_cast<unsigned>(word)));
-        difference.software_bits = bits_of(sample_component(second_array, static_cast<unsigned>(word)));
+    const unsigned x87_flags = *x87_flags_of_pair & side->compared_flags;
+    const unsigned software_flags = *software_flags_of_pair & side->compared_flags;
+    if (component < 0 && x87_result == software_result && x87_flags == software_flags) return;
+    TransformDifference difference{where, component, 0, 0, x87_flags, software_flags, 0, 0};
+    if (component >= 0) {
+        difference.x87_bits = float_bits(sample_component(first_array, static_cast<unsigned>(component)));
+        difference.software_bits = float_bits(sample_component(second_array, static_cast<unsigned>(component)));
     }
     if (tally->different++ == 0) tally->first = difference;
-    if (word >= 0 && tally->first_in_words.word < 0) tally->first_in_words = difference;
+    if (component >= 0 && tally->first_in_components.component < 0) tally->first_in_components = difference;
 }
 
 }  // namespace
@@ -151,7 +154,7 @@ void transform_buffers_close()
     block = nullptr;
 }
 
-void compare_transforms(const X87Side* x87, TransformTally* tally)
+void compare_transforms(const X87Side* x87, TransformTally* side_by_side, TransformTally* software_held)
 {
     side = x87;
     if (DRAVOLIN_TANGENT_FROM_FPTAN) sx_tangent_source = machine_tangent;
@@ -163,8 +166,8 @@ void compare_transforms(const X87Side* x87, TransformTally* tally)
                 fill_kernel_input(first_array, n, range);
                 std::memcpy(second_array, first_array, bytes);
                 unsigned x87_flags_of_case = 0, software_flags_of_case = 0;
-                compare_one(tally, TransformCase{range, n, direction, 0}, direction, &x87_flags_of_case,
-                            &software_flags_of_case, true);
+                compare_one(side_by_side, software_held, TransformCase{range, n, direction, 0}, direction,
+                            &x87_flags_of_case, &software_flags_of_case, true);
             }
         }
     }
@@ -174,10 +177,12 @@ void compare_transforms(const X87Side* x87, TransformTally* tally)
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
         const TransformCase where{INPUT_SIGNAL, KERNEL_CHAIN_POINTS, FFT_FORWARD, pair};
         unsigned x87_flags_of_pair = 0, software_flags_of_pair = 0;
-        compare_one(tally, where, FFT_FORWARD, &x87_flags_of_pair, &software_flags_of_pair, false);
-        compare_one(tally, where, FFT_INVERSE, &x87_flags_of_pair, &software_flags_of_pair, true);
+        compare_one(side_by_side, software_held, where, FFT_FORWARD, &x87_flags_of_pair, &software_flags_of_pair,
+                    false);
+        compare_one(side_by_side, software_held, where, FFT_INVERSE, &x87_flags_of_pair, &software_flags_of_pair,
+                    true);
         // From the first difference on, the two chains are no longer the same input.
-        if (tally->different != 0 && tally->first.where.pair != 0) break;
+        if (side_by_side->different != 0 && side_by_side->first.where.pair != 0) break;
     }
     sx_tangent_source = nullptr;
 }
@@ -188,19 +193,18 @@ void hold_transforms_to_hashes(TransformTally* tally)
         for (int16_t n = FFT_MIN_POINTS; n > 0 && n <= CHECK_MAX_POINTS; n = static_cast<int16_t>(2 * n)) {
             for (const int16_t direction : KERNEL_INPUT_DIRECTIONS) {
                 fill_kernel_input(first_array, n, range);
+                sx_flags = 0;
                 const int16_t result = transform(first_array, n, direction);
-                tally_hash(tally, TransformCase{range, n, direction, 0}, static_cast<uint8_t>(range), direction,
-                           result, first_array);
+                tally_hash(tally, TransformCase{range, n, direction, 0}, result, first_array, sx_flags & 0x3Fu);
             }
         }
     }
     fill_kernel_input(first_array, KERNEL_CHAIN_POINTS, INPUT_SIGNAL);
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
+        sx_flags = 0;
         int16_t result = transform(first_array, KERNEL_CHAIN_POINTS, FFT_FORWARD);
         if (result == FFT_OK) result = transform(first_array, KERNEL_CHAIN_POINTS, FFT_INVERSE);
-        if (pair_is_held(pair)) {
-            tally_hash(tally, TransformCase{INPUT_SIGNAL, KERNEL_CHAIN_POINTS, FFT_FORWARD, pair}, CHAIN_ENTRY,
-                       static_cast<int16_t>(pair), result, first_array);
-        }
+        tally_hash(tally, TransformCase{INPUT_SIGNAL, KERNEL_CHAIN_POINTS, FFT_FORWARD, pair}, result, first_array,
+                   sx_flags & 0x3Fu);
     }
 }

@@ -19,7 +19,7 @@ static_assert(CHECK_MAX_POINTS >= 1024 && CHECK_MAX_POINTS <= FFT_MAX_POINTS &&
               "the largest size is a power of two from 1024 to 8192");
 
 // The chain's forward and inverse pairs, each after the last, at KERNEL_CHAIN_POINTS.
-constexpr int CHAIN_PAIRS = 20;
+constexpr int CHAIN_PAIRS = KERNEL_CHECK_CHAIN_PAIRS;
 
 // One transform, or one pair of the chain (pair > 0; direction then unused).
 struct TransformCase {
@@ -32,14 +32,16 @@ struct TransformCase {
 // The first transform that differs, and how.
 struct TransformDifference {
     TransformCase where;
-    // Side by side: the first output word that differs (-1: the words are equal and the
-    // flags differ, or the kernel's results), each side's bits and flags.
-    int32_t word;
+    // Side by side: the first output component that differs (-1: the components are
+    // equal and the flags differ, or the kernel's results), each side's bits. Against an
+    // x87's: -1.
+    int32_t component;
     uint32_t x87_bits;
     uint32_t software_bits;
+    // The flags: side by side, each side's; against an x87's, the x87's and this build's.
     unsigned x87_flags;
     unsigned software_flags;
-    // Against the hashes: this build's hash and the x87's.
+    // Against an x87's: this build's hash and the x87's.
     uint64_t hash;
     uint64_t x87_hash;
 };
@@ -48,9 +50,9 @@ struct TransformTally {
     int compared;
     int different;
     TransformDifference first;
-    // Side by side, where the first differs in its flags alone: the first whose words
-    // differ too (word -1 when there is none).
-    TransformDifference first_in_words;
+    // Side by side, where the first differs in its flags alone: the first whose
+    // components differ too (component -1 when there is none).
+    TransformDifference first_in_components;
 };
 
 // The buffer: two arrays of CHECK_MAX_POINTS samples, on 64 KB boundaries where that is
@@ -61,8 +63,10 @@ void transform_buffers_close();
 struct X87Side;
 
 // The kernel on the x87 (complex_fft, as the program runs it, through its x87 side) and on
-// the software x87, over the same inputs: every case, every output word and the flags.
-void compare_transforms(const X87Side* x87, TransformTally* tally);
+// the software x87, over the same inputs: every case, every output component and the
+// flags, in side_by_side; and the software side's output hash and flags held to an
+// x87's, in software_held.
+void compare_transforms(const X87Side* x87, TransformTally* side_by_side, TransformTally* software_held);
 
-// The kernel as this build runs it, each case's output hash held to an x87's.
+// The kernel as this build runs it, each case's output hash and flags held to an x87's.
 void hold_transforms_to_hashes(TransformTally* tally);

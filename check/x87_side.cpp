@@ -31,6 +31,8 @@ ProbeResult probe_on_x87(const Probe* probe)
     volatile long double r = 0;
     float f = 0;
     double d = 0;
+    const float loaded = bits_float(static_cast<uint32_t>(probe->a_significand));
+    unsigned c1 = 0;
     bool in_range = false;
     const uint16_t control = x87_probes_begin();
     switch (probe->operation) {
@@ -39,8 +41,15 @@ ProbeResult probe_on_x87(const Probe* probe)
     case PROBE_DIVIDE: r = a / b; break;
     case PROBE_SQUARE_ROOT: r = ext_sqrt(static_cast<long double>(a)); break;
     case PROBE_STICKY: r = a / b; r = one * one; break;
+    case PROBE_PRODUCTS: {
+        volatile long double product = a * b;
+        r = product + product;
+        break;
+    }
     case PROBE_TO_FLOAT: x87_store_float(a, &f); break;
     case PROBE_TO_DOUBLE: x87_store_double(a, &d); break;
+    case PROBE_FROM_FLOAT: r = x87_load_float(&loaded); break;
+    case PROBE_ROUNDING_C1: r = x87_add_with_c1(a, b, &c1); break;
     case PROBE_TANGENT_RANGE: {
         long double ty, tx;
         in_range = x87_fptan(a, &ty, &tx);
@@ -54,7 +63,7 @@ ProbeResult probe_on_x87(const Probe* probe)
     case PROBE_TANGENT_RANGE: return {0, in_range ? 1u : 0u, 0};
     default: {
         const SoftX87 value = softx87_of(r);
-        return {value.sign_exponent, value.significand, flags};
+        return {value.sign_exponent, value.significand, flags | c1};
     }
     }
 }
@@ -70,7 +79,7 @@ bool fptan_on_x87(SoftX87 theta, SoftX87* ty, SoftX87* tx)
     return in_range;
 }
 
-X87Side side = {transform_on_x87, probe_on_x87, fptan_on_x87, 0x3Fu};
+X87Side side = {transform_on_x87, probe_on_x87, fptan_on_x87, x87_control, 0x3Fu};
 
 }  // namespace
 

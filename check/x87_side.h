@@ -18,6 +18,8 @@ struct X87Side {
     // FPTAN on theta, every exception masked: *ty and *tx as the unit leaves them; false
     // where theta is out of its range (C2).
     bool (*fptan)(SoftX87 theta, SoftX87* ty, SoftX87* tx);
+    // The unit's control word, as the program's set-up left it.
+    uint16_t (*control)();
     // The flags a transform's are compared by: all six, or fewer where the kernel on the
     // unit does a float step on the x87 that the software kernel leaves to the host.
     unsigned compared_flags;

@@ -75,6 +75,25 @@ bool x87_fptan(long double theta, long double* ty, long double* tx)
     return true;
 }
 
+long double x87_load_float(const float* in)
+{
+    long double value;
+    __asm__ volatile("flds %1" : "=t"(value) : "m"(*in));
+    return value;
+}
+
+long double x87_add_with_c1(long double a, long double b, unsigned* c1)
+{
+    long double sum;
+    uint16_t status;
+    __asm__ volatile("fadd %%st(1), %%st\n\t"
+                     "fnstsw %%ax"
+                     : "=t"(sum), "=a"(status)
+                     : "0"(a), "u"(b));
+    *c1 = status & 0x0200u;
+    return sum;
+}
+
 void x87_store_float(long double value, float* out)
 {
     __asm__ volatile("fstps %0" : "=m"(*out) : "t"(value) : "st");

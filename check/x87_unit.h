@@ -31,6 +31,13 @@ unsigned x87_probes_end(uint16_t control);
 // false where the unit says theta is out of its range (C2 set, theta left as it was).
 bool x87_fptan(long double theta, long double* ty, long double* tx);
 
+// FLD of a float: the unit's own load, as the kernel loads its inputs.
+long double x87_load_float(const float* in);
+
+// a + b by FADD, and the status word's C1 after it (PROBE_C1's bit, 0x200): the
+// direction the unit rounded in.
+long double x87_add_with_c1(long double a, long double b, unsigned* c1);
+
 // FST of value to a float or a double: the unit's own store, with nothing reloaded.
 void x87_store_float(long double value, float* out);
 void x87_store_double(long double value, double* out);

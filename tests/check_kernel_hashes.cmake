@@ -1,10 +1,12 @@
-# Runs the kernel hash program (through EMULATOR, if set) and compares its standard
+# Runs the kernel hash program, or the kernel flags program (through EMULATOR, if set),
+# and compares its standard
 # output with EXPECTED_FILE to the byte, with the platform's line ends (LINE_END "CRLF" or
 # "LF"). With MAX_POINTS below 8192 the expected lines are those of the sizes up to it.
 # On a difference it names the first cases that differ.
 #   cmake -DPROGRAM=... -DEXPECTED_FILE=... -DLINE_END=LF [-DMAX_POINTS=8192] [-DEMULATOR=...]
 #         -P check_kernel_hashes.cmake
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/kernel_hashes_output.txt")
+get_filename_component(expected_name "${EXPECTED_FILE}" NAME_WE)
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${expected_name}_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
@@ -14,7 +16,7 @@ if(NOT err STREQUAL "")
   message(FATAL_ERROR "unexpected standard error:\n${err}")
 endif()
 
-# Every line is "<name> <points> <direction or pairs> <hash>".
+# Every line is "<name> <points> <direction or pairs> <hash or flags>".
 file(STRINGS "${EXPECTED_FILE}" want_lines)
 if(MAX_POINTS AND MAX_POINTS LESS 8192)
   set(kept "")

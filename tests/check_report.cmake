@@ -22,9 +22,9 @@ if(NOT err STREQUAL "")
   string(APPEND problems "unexpected standard error:\n${err}\n")
 endif()
 # LEAVE_OUT names parts of the report (commas between them) left out of the comparison, each a line that starts
-# with the name and a colon and the indented lines after it: FPTAN, which says how this
+# with the name (and perhaps more words) and a colon, and the indented lines after it: FPTAN, which says how this
 # processor's FPTAN compares with the correctly rounded tangent, varying by maker and
-# generation (information, not the verdict); Transforms, where an inexact x87 is planted,
+# generation (information within a few ulps); Transforms, where an inexact x87 is planted,
 # since how many transforms differ then depends on the compiler's code too. The line ends
 # are then checked apart: every LF of the output preceded by a CR where the platform's
 # line end is CR LF.
@@ -42,7 +42,7 @@ if(LEAVE_OUT)
   string(REPLACE "," ";" parts "${LEAVE_OUT}")
   foreach(part IN LISTS parts)
     foreach(text out expected)
-      string(REGEX REPLACE "${part}: [^\n]*\n(  [^\n]*\n)*" "" ${text} "${${text}}")
+      string(REGEX REPLACE "${part}[^:\n]*: [^\n]*\n(  [^\n]*\n)*" "" ${text} "${${text}}")
     endforeach()
   endforeach()
   string(HEX "${out}" out_hex)

@@ -63,14 +63,14 @@ int16_t transform(ComplexSample* samples, int16_t n, int16_t direction)
 }
 
 // The timed loop's transforms on the test signal: the error of each pair carries into the
-// next. A line after pair 1, 2, 4, ...
+// next. A line after pair 1, 2, 4, ... and after the check's last (kernel_chain_pair_held).
 void run_chain(ComplexSample* samples)
 {
     fill_test_signal(samples, KERNEL_CHAIN_POINTS);
     for (int pair = 1; pair <= CHAIN_PAIRS; ++pair) {
         int16_t result = transform(samples, KERNEL_CHAIN_POINTS, FFT_FORWARD);
         if (result == FFT_OK) result = transform(samples, KERNEL_CHAIN_POINTS, FFT_INVERSE);
-        if ((pair & (pair - 1)) == 0 || result != FFT_OK) put_case("loop", KERNEL_CHAIN_POINTS, pair, result, samples);
+        if (kernel_chain_pair_held(pair) || result != FFT_OK) put_case("loop", KERNEL_CHAIN_POINTS, pair, result, samples);
         if (result != FFT_OK) return;
     }
 }

@@ -40,7 +40,7 @@ def main():
     statuses = []
     for name, command in runs:
         run = subprocess.run(command, stdout=subprocess.PIPE)
-        if run.returncode not in (0, 1):
+        if run.returncode not in (0, 10):  # exact, or differs; 1 would be a fault
             sys.exit(f"pin_x87_reports: {name} gave status {run.returncode}")
         path = os.path.join(REPORTS, name + ".txt")
         with open(path, "wb") as f:

@@ -28,6 +28,14 @@ void platform_fp_setup()
     // 32-bit x86 where the processor has SSE.
     fesetround(FE_TONEAREST);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    // Flush to zero and denormals are zero off (bits 15 and 6), whoever set them before
+    // the run: they are no x87's arithmetic.
+    if (x86_has_mxcsr) {
+        uint32_t mxcsr;
+        __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+        mxcsr &= ~0x8040u;
+        __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+    }
 }
 
 void platform_fp_checkpoint()

@@ -23,6 +23,7 @@ constexpr uint32_t SSE_FLAGS = 0x003F;
 constexpr uint32_t SSE_MASKS = 0x1F80;      // IM DM ZM OM UM PM, 7 bits up
 constexpr uint32_t SSE_ROUNDING = 0x6000;
 constexpr uint32_t SSE_KEEP_MASKED = 0x1900;  // DM UM PM
+constexpr uint32_t SSE_FLUSH = 0x8040;        // flush to zero, denormals are zero: off
 constexpr uint32_t STATUS_MULTIPLE_FAULTS = 0xC00002B4;
 constexpr uint32_t STATUS_MULTIPLE_TRAPS = 0xC00002B5;
 
@@ -82,7 +83,7 @@ void platform_fp_setup()
 
     uint32_t mxcsr;
     __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-    mxcsr = (mxcsr & ~(SSE_FLAGS | SSE_MASKS | SSE_ROUNDING)) | SSE_KEEP_MASKED;
+    mxcsr = (mxcsr & ~(SSE_FLAGS | SSE_MASKS | SSE_ROUNDING | SSE_FLUSH)) | SSE_KEEP_MASKED;
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
 }
 
