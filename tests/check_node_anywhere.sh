@@ -2,7 +2,7 @@
 # The WebAssembly programs under node from wherever they are put, as a shell user meets
 # them: the build tree inside a folder whose package.json says "type": "module" (node
 # would read the programs as ES modules there), and the launcher called through a chain
-# of symbolic links (an install into ~/bin).
+# of symbolic links (an install into ~/bin), with readlink -f and without it.
 #   check_node_anywhere.sh <node and its options> -- <build dir> <expected_run_head.txt>
 # Each run of the program is stopped by SIGINT 2 s in: what it printed before the signal
 # is the run's head, and the status 130, as when it runs in place.
@@ -57,5 +57,11 @@ ln -s "$project/build/dravolin" "$scratch/opt/dravolin"
 ln -s ../opt/dravolin "$scratch/bin/dravolin"
 stopped_run "the launcher through two symbolic links" "$scratch/bin/dravolin"
 (PATH=$scratch/bin:$PATH stopped_run "the launcher found on PATH through its links" dravolin; exit $failures) ||
+  failures=$((failures + 1))
+# Where readlink has no -f, the launcher follows the links one by one.
+mkdir -p "$scratch/plain"
+printf '#!/bin/sh\n[ "$1" = -f ] && exit 1\nexec %s "$@"\n' "$(command -v readlink)" > "$scratch/plain/readlink"
+chmod +x "$scratch/plain/readlink"
+(PATH=$scratch/plain:$PATH stopped_run "the launcher through its links, readlink without -f" "$scratch/bin/dravolin"; exit $failures) ||
   failures=$((failures + 1))
 exit $((failures > 0))

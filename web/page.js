@@ -170,8 +170,10 @@ function readKept() {
 function wrote(result) {
   if (result.failure !== "") {
     refused = true;
+    // A write refused where the read went through is a refusal for a while (full).
+    const again = result.read.failure === "" && series !== null && run !== null;
     keptSaid("This browser does not let the page keep the series: " + result.failure +
-             (series !== null && run !== null ? "; the page tries again after the next run." : "."));
+             (again ? "; the page tries again after the next run." : "."));
   } else if (!result.written && result.read.later) {
     keptSaid("A later version of this page keeps its series in this browser: they are left as they are, and this series is not kept.");
   } else if (result.cleared) {
