@@ -4,11 +4,17 @@
 //   node measure_throttled.mjs <build dir> [rate ...]
 import { spawn, execFileSync } from "node:child_process";
 import path from "node:path";
-import puppeteer, { PredefinedNetworkConditions } from "puppeteer-core";
 
+if (process.argv.length < 3 || ["-h", "--help"].includes(process.argv[2])) {
+  console.log("usage: [NETWORK=\"Slow 3G\"] node measure_throttled.mjs <build dir> [rate ...]\n" +
+              "One run of the page in Chromium at each CPU throttling rate (1, 6 and 20 by default): each file's wait " +
+              "and the program's longest silence.");
+  process.exit(["-h", "--help"].includes(process.argv[2]) ? 0 : 2);
+}
 // The network too, when NETWORK names one of puppeteer's (e.g. "Slow 3G").
 const [buildDir, ...rates] = process.argv.slice(2);
 const network = process.env.NETWORK || "";
+const { default: puppeteer, PredefinedNetworkConditions } = await import("puppeteer-core");
 const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", path.join(buildDir, "page")],
                      { stdio: ["ignore", "pipe", "ignore"] });
 const url = await new Promise((resolve) => {

@@ -322,7 +322,7 @@ async function robustness() {
     const end = await shown(p);
     const record = await stored(p);
     const seen = await p.evaluate(() => ({ said: document.getElementById("kept-said").textContent, seen: window.keptSaidSeen }));
-    const runs = record ? record.series[0].runs.map((r) => r.figure) : [];
+    const runs = record && record.series.length ? record.series[0].runs.map((r) => r.figure) : [];
     check(end.status === "Finished: 4 runs." && runs.join() === "501,502,503,504" && seen.said === "" &&
           seen.seen.includes("This browser does not let the page keep the series: its storage for this site is full; " +
                              "the page tries again after the next run."),
@@ -424,7 +424,7 @@ async function robustness() {
   await startSeries(p, 2);
   await untilState(p, ["done", "failed"]);
   const named = await p.evaluate(() => ({
-    browser: document.querySelector("#kept-series tbody tr").cells[4].textContent,
+    browser: document.querySelector("#kept-series tbody tr")?.cells[4].textContent || "",
     known: Array.from(document.querySelectorAll("#known-figures tbody tr"), (tr) => tr.cells[0].textContent),
     placed: document.getElementById("placed").textContent,
   }));
@@ -440,7 +440,7 @@ async function robustness() {
   await untilState(p, ["done", "failed"]);
   const ended = await shown(p);
   const endedRecord = await stored(p);
-  const endedRun = endedRecord.series[endedRecord.series.length - 1].runs[0];
+  const endedRun = (endedRecord && endedRecord.series.length ? endedRecord.series[endedRecord.series.length - 1].runs[0] : null) || {};
   check(ended.status === "Run 1 ended without a result line (exit status 0): the series is stopped." &&
         ended.rows[0][4] === "ended without a result line (exit status 0)" && endedRun.status === 0 && endedRun.figure === null,
         `a run without a result line: ${ended.status}; its row: ${ended.rows[0][4]}; stored with status ${endedRun.status}`);
