@@ -17,7 +17,12 @@
 // loader text in the pane. In Chromium also: no console error or failed request on load,
 // Copy's text on the clipboard, a frozen period marked in its row and left out of the
 // median, and the plain message of a page opened as a file; in Firefox, a page opened as
-// a file runs. Leaves screenshots in the build dir. Exit status 77 (a skip, for ctest)
+// a file runs. In both, with a stand-in worker (fake_worker.js) and short time limits:
+// storage blocked or switched off, writes refused for a while, files never answered and a
+// silent program, what a visitor reads (one status line, nothing moving at 320 and 375 px,
+// the spread holding every run, one name for each browser, thinned chart labels), a
+// series running in a tab whose clock is behind, a Clear said in every tab. Leaves
+// screenshots in the build dir. Exit status 77 (a skip, for ctest)
 // when the browser or puppeteer-core is not there.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -271,6 +276,20 @@ function watchKeptSaid() {
   });
 }
 
+// A series of the stand-in worker's runs, which may end before startSeries could see it
+// run: pressed, then waited for until it has run and ended.
+async function runFake(p, runs, timeout = 20000) {
+  await p.evaluate(() => {
+    window.seriesRan = false;
+    new MutationObserver(() => { if (document.body.dataset.state === "running") window.seriesRan = true; })
+      .observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
+  });
+  await p.$eval("#run-count", (input, n) => { input.value = String(n); }, runs);
+  await press(p, "#start");
+  await p.waitForFunction(() => window.seriesRan && ["done", "failed"].includes(document.body.dataset.state),
+                          { timeout, polling: 100 }).catch(() => {});
+}
+
 const stored = (p) => p.evaluate(() => JSON.parse(localStorage.getItem("dravolin.record") || "null"));
 const untilState = (p, states, timeout = 20000) =>
   p.waitForFunction((s) => s.includes(document.body.dataset.state), { timeout, polling: 100 }, states).catch(() => {});
@@ -280,6 +299,15 @@ const untilState = (p, states, timeout = 20000) =>
 // reads. Each on a server of its own (a new origin: storage of its own), most with the
 // stand-in worker.
 async function robustness() {
+  const began = Date.now();
+  try {
+    await robustnessCases();
+  } finally {
+    console.log(`the robustness cases took ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  }
+}
+
+async function robustnessCases() {
   // ---- Storage that is not there: blocked (a throw at localStorage itself) or switched off ----
   for (const [mode, words] of [["blocked", "its settings block this site's storage"], ["off", "its storage is switched off"]]) {
     const fake = await serveFake();
@@ -295,8 +323,7 @@ async function robustness() {
     const now = await usable(p);
     check(now.state === "ready" && now.start && now.said === `This browser does not let the page keep the series: ${words}.`,
           `storage ${mode}: the page is ready and says so in its own words: ${JSON.stringify(now)}`);
-    await startSeries(p, 2);
-    await untilState(p, ["done", "failed"]);
+    await runFake(p, 2);
     const ran = await shown(p);
     check(ran.state === "done" && ran.rows.length === 2 && ran.median !== "", `storage ${mode}: a series runs all the same: ${ran.status}`);
     await p.close();
@@ -317,8 +344,7 @@ async function robustness() {
     await p.goto(fake.url);
     await ready(p);
     fake.plan.push({ figure: 501 }, { figure: 502 }, { figure: 503 }, { figure: 504 });
-    await startSeries(p, 4);
-    await untilState(p, ["done", "failed"]);
+    await runFake(p, 4);
     const end = await shown(p);
     const record = await stored(p);
     const seen = await p.evaluate(() => ({ said: document.getElementById("kept-said").textContent, seen: window.keptSaidSeen }));
@@ -411,8 +437,7 @@ async function robustness() {
   await p.setViewport({ width: 1280, height: 900 });
   // The median and its spread rounded so that the table's figures lie within it.
   fake.plan.push({ figure: 478.6 }, { figure: 490.0 }, { figure: 503.7 });
-  await startSeries(p, 3);
-  await untilState(p, ["done", "failed"]);
+  await runFake(p, 3);
   const read = await shown(p);
   const spread = /^Median of 3 runs; spread (\S+)\u2013(\S+) dravolins \([0-9.]+ %\)\.$/.exec(read.spread);
   const keptSpread = read.kept.length ? /^(\S+)\u2013(\S+) dravolins/.exec(read.kept[0][2]) : null;
@@ -421,8 +446,7 @@ async function robustness() {
         `runs 478.6, 490.0, 503.7: median ${read.median}, ${read.spread} holds every run; kept: ${read.kept[0] && read.kept[0][2]}`);
   // One name for each browser; the known figures said as known figures.
   fake.plan.push({ figure: 510 }, { figure: 520 });
-  await startSeries(p, 2);
-  await untilState(p, ["done", "failed"]);
+  await runFake(p, 2);
   const named = await p.evaluate(() => ({
     browser: document.querySelector("#kept-series tbody tr")?.cells[4].textContent || "",
     known: Array.from(document.querySelectorAll("#known-figures tbody tr"), (tr) => tr.cells[0].textContent),
@@ -436,8 +460,7 @@ async function robustness() {
         "this page in Chromium 156 (527), measured on the machine named in the table below.", `the median placed: ${named.placed}`);
   // One status for one run: a normal end without a result line.
   fake.plan.push({ noResult: true });
-  await startSeries(p, 2);
-  await untilState(p, ["done", "failed"]);
+  await runFake(p, 2);
   const ended = await shown(p);
   const endedRecord = await stored(p);
   const endedRun = (endedRecord && endedRecord.series.length ? endedRecord.series[endedRecord.series.length - 1].runs[0] : null) || {};
@@ -446,8 +469,7 @@ async function robustness() {
         `a run without a result line: ${ended.status}; its row: ${ended.rows[0][4]}; stored with status ${endedRun.status}`);
   // The chart's labels thinned: twenty runs, no two labels meet, at 320 and 1280 px.
   for (let i = 0; i < 20; i++) fake.plan.push({ figure: 500 + i });
-  await startSeries(p, 20);
-  await untilState(p, ["done", "failed"], 30000);
+  await runFake(p, 20, 30000);
   for (const width of [320, 1280]) {
     await p.setViewport({ width, height: 900 });
     const meet = await p.evaluate(() => {
