@@ -276,6 +276,41 @@ function watchKeptSaid() {
   });
 }
 
+// The browser's own settings that keep sites from storing: Chromium's cookie setting at
+// "block" (in the profile's Preferences, as the settings page writes it); in Firefox,
+// network.cookie.cookieBehavior=2 and DOM storage switched off. Each in a browser of its
+// own, on the page as it is served.
+async function blockedProfiles(url) {
+  const settings = CHROMIUM ? [["cookies blocked", null, "its settings block this site's storage"]]
+    : [["network.cookie.cookieBehavior=2", { "network.cookie.cookieBehavior": 2 }, "its settings block this site's storage"],
+       ["dom.storage.enabled=false", { "dom.storage.enabled": false }, "its storage is switched off"]];
+  for (const [what, prefs, words] of settings) {
+    const dir = fs.mkdtempSync(path.join(scratch, "blocked-"));
+    let blocked;
+    if (CHROMIUM) {
+      fs.mkdirSync(path.join(dir, "Default"));
+      fs.writeFileSync(path.join(dir, "Default", "Preferences"),
+                       JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+      const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", `--user-data-dir=${dir}`];
+      if (process.getuid?.() === 0) args.push("--no-sandbox");
+      blocked = await puppeteer.launch({ executablePath: executable, headless: true, args, userDataDir: dir, protocolTimeout: 30000 });
+    } else {
+      blocked = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, userDataDir: dir,
+                                         protocolTimeout: 30000, extraPrefsFirefox: prefs });
+    }
+    try {
+      const p = await blocked.newPage();
+      await p.goto(url);
+      await ready(p).catch(() => {});
+      const now = await usable(p);
+      check(now.state === "ready" && now.start && now.said === `This browser does not let the page keep the series: ${words}.`,
+            `${browserName} with ${what}: ready, said in the page's words: ${JSON.stringify(now)}`);
+    } finally {
+      await blocked.close().catch(() => {});
+    }
+  }
+}
+
 // A series of the stand-in worker's runs, which may end before startSeries could see it
 // run: pressed, then waited for until it has run and ended.
 async function runFake(p, runs, timeout = 20000) {
@@ -828,6 +863,7 @@ try {
   }
 
   await robustness();
+  await blockedProfiles(sound.url);
 
   // ---- Opened as a file (in a page of its own: a file's page has another origin) ----
   await page.close();
