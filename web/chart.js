@@ -76,9 +76,17 @@ function draw(svg, { points, line, xLabels, title, description }) {
   }
 }
 
+// The runs labelled along the axis: every one up to six; beyond, runs 1, 1 + k, 1 + 2k, ...
+// with k the smallest of 2, 5, 10 that leaves six at most, so that no two labels meet at
+// any width.
+export function labelledRuns(n) {
+  const every = [1, 2, 5, 10].find((k) => Math.ceil(n / k) <= 6) || Math.ceil(n / 6);
+  return Array.from({ length: n }, (_, i) => i).filter((i) => i % every === 0);
+}
+
 // The series' runs: run k of n at k's place along the axis.
 export function drawSeries(svg, runs, median, shown) {
-  const measured = runs.map((r, i) => ({ r, i })).filter(({ r }) => r.status === 0);
+  const measured = runs.map((r, i) => ({ r, i })).filter(({ r }) => r.figure !== null);
   const n = Math.max(runs.length, 2);
   const x = (i) => (runs.length === 1 ? 0.5 : i / (n - 1));
   const points = measured.map(({ r, i }) => ({
@@ -89,7 +97,7 @@ export function drawSeries(svg, runs, median, shown) {
   draw(svg, {
     points,
     line: median,
-    xLabels: runs.map((_, i) => ({ x: x(i), text: "run " + (i + 1) })),
+    xLabels: labelledRuns(runs.length).map((i) => ({ x: x(i), text: "run " + (i + 1) })),
     title: "The runs of this series, in dravolins",
     description: measured.map(({ r, i }) => "run " + (i + 1) + ": " + r.figure.toFixed(3) +
                                              (r.disturbed ? " (not comparable)" : "")).join(", ") +

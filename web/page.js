@@ -21,9 +21,19 @@ const LATE_MS = 1000;
 // A run takes about this long from its worker's start to its end (loading, the accuracy
 // check, the speed test's 5 s) until the series' own runs tell.
 const RUN_SECONDS_GUESS = 6.5;
-// A series another tab stores as running, unchanged for this long, was left by a tab that
-// went away without a word.
+// A series another tab stores as running is running while that tab holds its lock
+// (navigator.locks: a tab that goes away, however, lets go of it). Without locks, by the
+// series' time of its last change, an age within 0 to this (a time ahead of this tab's
+// clock is not trusted either).
 const ABANDONED_MS = 60000;
+const LOCK_PREFIX = "dravolin.series.";
+// How long a run may go without a sign of progress before it is ended: a file asked for
+// and not arrived (the worker's own script, the loader, the module), or the program
+// silent (its worker says it is alive at least once a second while it computes). A slow
+// phone (Chromium's CPU throttled 20 times, on a slow 3G network) loads each file within
+// a few seconds and is never silent for more than a second: these are far above. A test
+// sets others through window.dravolinLimits before the page starts.
+const LIMITS = { fileMs: 60000, silentMs: 30000, ...(window.dravolinLimits || {}) };
 
 const $ = (id) => document.getElementById(id);
 const consolePane = $("console");
@@ -33,6 +43,9 @@ const statusLine = $("status");
 const startButton = $("start");
 const runCount = $("run-count");
 const runsBody = $("runs").tBodies[0];
+// Every access to localStorage goes through this (store.js): a browser that blocks it or
+// has none is a refusal said in the page's words, never a throw.
+const storage = store.guardedStorage(() => window.localStorage);
 
 // The series being run or last run, as store.js keeps it: { id, date, userAgent,
 // runsWanted, state, updated, runs: [...] }, each run { figure, timePerTransform,
@@ -43,6 +56,11 @@ let kept = [];            // the series stored, oldest first, as last read
 let worker = null;        // the current run's worker: events of any other are ignored
 let run = null;           // the run going on: its text, its marks, its timers
 let ticker = null;
+let lastRead = null;      // the record as last read
+let refused = false;      // the last write was refused: the next one tries again
+let clearedHere = false;  // this tab's series was cleared (here or in another tab)
+let runningElsewhere = null;  // ids of series other tabs hold the lock of; null: no locks
+let releaseLock = null;
 
 // ---- Numbers ----
 
@@ -54,7 +72,7 @@ function median(values) {
 
 // The series' comparable figures and what they say: null when there are none.
 function summary(s) {
-  const figures = s.runs.filter((r) => r.status === 0 && !r.disturbed).map((r) => r.figure);
+  const figures = s.runs.filter((r) => r.figure !== null && !r.disturbed).map((r) => r.figure);
   if (figures.length === 0) return null;
   const low = Math.min(...figures);
   const high = Math.max(...figures);
@@ -69,7 +87,8 @@ function summary(s) {
 // units; one of 0.8, half 0.4, to tenths), but keeps two significant digits at least.
 // One run, or runs that agree to the program's last printed decimal, have no spread to go
 // by: the figure is shown as the program printed it, to three decimals. The spread is
-// shown to the same place.
+// shown to the same place, its ends rounded outward, so that it holds every run the
+// table and the chart show.
 function shownPlace(m) {
   const range = m.high - m.low;
   if (m.count < 2 || range < 0.001) return -3;
@@ -78,9 +97,13 @@ function shownPlace(m) {
   return Math.max(Math.min(doubtPlace, leadingPlace - 1), -3);
 }
 
-function atPlace(value, place) {
-  if (place >= 0) return String(Math.round(value / 10 ** place) * 10 ** place);
-  return value.toFixed(-place);
+// value rounded to a multiple of 10^place (round: Math.round, floor or ceil), as text.
+function atPlace(value, place, round = Math.round) {
+  if (place >= 0) return String(round(value / 10 ** place) * 10 ** place);
+  const scale = 10 ** -place;
+  // The figures are printed to thousandths: one that is already at the place stays.
+  const scaled = Math.abs(value * scale - Math.round(value * scale)) < 1e-6 ? Math.round(value * scale) : round(value * scale);
+  return (scaled / scale).toFixed(-place);
 }
 
 function shownMedian(m) {
@@ -93,7 +116,8 @@ function percent(fraction) {
 
 function spreadText(m) {
   const place = shownPlace(m);
-  return atPlace(m.low, place) + "\u2013" + atPlace(m.high, place) + " dravolins (" + percent(m.relative) + ")";
+  return atPlace(m.low, place, Math.floor) + "\u2013" + atPlace(m.high, place, Math.ceil) + " dravolins (" +
+         percent(m.relative) + ")";
 }
 
 const plural = (n, one, many) => n + " " + (n === 1 ? one : many);
@@ -104,10 +128,11 @@ function transformTime(figure) {
   return (TRANSFORM_MILLIONS / figure).toPrecision(3) + " s";
 }
 
-// The browser's name and version, from its user agent, as a visitor names it.
+// The browser's name and version, from its user agent: the names the known figures use
+// too. A user agent does not tell Chrome from Chromium: both are Chromium, by its engine.
 function browserName(userAgent) {
   const known = [[/Edg\/(\d+)/, "Edge"], [/OPR\/(\d+)/, "Opera"], [/Firefox\/(\d+)/, "Firefox"],
-                 [/Chrom(?:e|ium)\/(\d+)/, "Chrome"], [/Version\/(\d+)[.\d]* (?:Mobile\/\S+ )?Safari\//, "Safari"]];
+                 [/Chrom(?:e|ium)\/(\d+)/, "Chromium"], [/Version\/(\d+)[.\d]* (?:Mobile\/\S+ )?Safari\//, "Safari"]];
   for (const [pattern, name] of known) {
     const found = pattern.exec(userAgent);
     if (found) return name + " " + found[1];
@@ -125,10 +150,11 @@ function keptSaid(text) {
 // once; a later version's record, each time it is met.
 let unreadSaid = false;
 function readKept() {
-  const read = store.readRecord(localStorage);
+  const read = store.readRecord(storage);
+  lastRead = read;
   kept = read.series;
   if (read.failure !== "") {
-    keptSaid("This browser does not keep the series: " + read.failure + ".");
+    keptSaid("This browser does not let the page keep the series: " + read.failure + ".");
   } else if (read.later) {
     keptSaid("A later version of this page keeps its series in this browser: they are shown and left as they are.");
   } else if (read.unread > 0 && !unreadSaid) {
@@ -139,15 +165,32 @@ function readKept() {
   return read;
 }
 
-// After a write: the series stored, or why this one is not.
+// After a write: the series stored, or why this one is not. A refusal is said until a
+// write succeeds: the next write (after the next run) stores the series whole again.
 function wrote(result) {
   if (result.failure !== "") {
-    keptSaid("This browser does not keep the series: " + result.failure + ".");
+    refused = true;
+    // A write refused where the read went through is a refusal for a while (full).
+    const again = result.read.failure === "" && series !== null && run !== null;
+    keptSaid("This browser does not let the page keep the series: " + result.failure +
+             (again ? "; the page tries again after the next run." : "."));
   } else if (!result.written && result.read.later) {
     keptSaid("A later version of this page keeps its series in this browser: they are left as they are, and this series is not kept.");
+  } else if (result.cleared) {
+    clearedHere = true;
+  } else if (result.written && refused) {
+    refused = false;
+    keptSaid("");
   }
+  lastRead = result.read;
   kept = result.read.series;
   showKept();
+}
+
+// Writes this tab's series whole, unless it was cleared.
+function keepSeries() {
+  if (series === null || series.runs.length === 0 || clearedHere) return;
+  wrote(store.putSeries(storage, series));
 }
 
 // A kept series' runs, and how it ended.
@@ -157,7 +200,10 @@ function runsText(s, m) {
   if (series !== null && s.id === series.id && run !== null) {
     return comparable + ", running (" + s.runs.length + " of " + s.runsWanted + " so far)";
   }
-  if (s.state === "running" && Date.now() - s.updated < ABANDONED_MS) return comparable + ", running in another tab";
+  if (s.state === "running" && runningElsewhere !== null ? runningElsewhere.has(s.id)
+      : s.state === "running" && Date.now() - s.updated >= 0 && Date.now() - s.updated < ABANDONED_MS) {
+    return comparable + ", running in another tab";
+  }
   return comparable + ", stopped after " + s.runs.length + " of " + s.runsWanted;
 }
 
@@ -178,6 +224,8 @@ function showKept() {
   $("kept-scroll").hidden = none;
   $("kept-figure").hidden = none;
   for (const id of ["copy", "download-json", "download-csv"]) $(id).disabled = none;
+  // Clear has something to remove: a series, or entries that could not be read.
+  $("clear").disabled = none && !(lastRead && lastRead.unread > 0);
   if (!none) {
     drawKept($("kept-chart"), kept.map((s) => {
       const m = summary(s);
@@ -201,8 +249,15 @@ function summaryText() {
   return lines.join("\n") + "\n";
 }
 
+// How a run without a figure ended: the same words in the table, the summary and the
+// status line.
+function endedText(r) {
+  return r.status === 0 ? "ended without a result line (exit status 0)"
+    : r.status === -1 ? "ended without a result line" : "ended with exit status " + r.status;
+}
+
 function runText(r) {
-  if (r.status !== 0) return "ended with exit status " + r.status;
+  if (r.figure === null) return endedText(r);
   return r.figure.toFixed(3) + " dravolins, accuracy " + r.accuracy +
          (r.disturbed ? ", not comparable: " + r.disturbed : "");
 }
@@ -215,8 +270,8 @@ function csvField(value) {
 function csvText() {
   const lines = ["series,date,user_agent,runs_asked,run,dravolins,seconds_per_transform,accuracy,exit_status,not_comparable"];
   kept.forEach((s, k) => s.runs.forEach((r, i) => {
-    lines.push([k + 1, s.date, s.userAgent, s.runsWanted, i + 1, r.status === 0 ? r.figure : "",
-                r.status === 0 ? TRANSFORM_MILLIONS / r.figure : "", r.accuracy, r.status, r.disturbed || ""]
+    lines.push([k + 1, s.date, s.userAgent, s.runsWanted, i + 1, r.figure !== null ? r.figure : "",
+                r.figure !== null ? TRANSFORM_MILLIONS / r.figure : "", r.accuracy, r.status, r.disturbed || ""]
       .map(csvField).join(","));
   }));
   return lines.join("\n") + "\n";
@@ -240,20 +295,16 @@ function setProgress(seconds) {
   progressLabel.textContent = "This run: " + shown.toFixed(1) + " of " + SPEED_SECONDS + " seconds";
 }
 
-// Where the series is: run k of n, and about how long is left, from the time its runs so
-// far took (a guess until the first has ended).
+// Where the series is, on the one status line: run k of n, its phase, and about how long
+// is left, from the time its runs so far took (a guess until the first has ended).
 function showSeriesProgress() {
-  const text = $("series-progress");
-  if (run === null) {
-    text.textContent = "";
-    return;
-  }
+  if (run === null) return;
   const done = series.runs.length;
   const each = done > 0 ? seriesSeconds / done : RUN_SECONDS_GUESS;
   const current = (performance.now() - run.startedAt) / 1000;
   const left = Math.max(0, (series.runsWanted - done) * each - current);
-  text.textContent = "Run " + (done + 1) + " of " + series.runsWanted + ", about " +
-                     (left < 1.5 ? "a second" : plural(Math.round(left), "second", "seconds")) + " left";
+  say("Run " + (done + 1) + " of " + series.runsWanted + ": " + (run.speedStart === null ? "the accuracy check" : "the speed test") +
+      ", about " + (left < 1.5 ? "a second" : plural(Math.round(left), "second", "seconds")) + " left.");
 }
 
 function say(text, failed) {
@@ -264,13 +315,12 @@ function say(text, failed) {
 function showRow(r, i) {
   const row = runsBody.rows[i] || runsBody.insertRow();
   row.textContent = "";
-  row.className = r.status !== 0 ? "failed" : r.disturbed ? "marked" : "";
+  row.className = r.figure === null ? "failed" : r.disturbed ? "marked" : "";
   row.insertCell().textContent = String(i + 1);
-  row.insertCell().textContent = r.status === 0 ? r.figure.toFixed(3) : "\u2013";
-  row.insertCell().textContent = r.status === 0 ? transformTime(r.figure) : "\u2013";
+  row.insertCell().textContent = r.figure !== null ? r.figure.toFixed(3) : "\u2013";
+  row.insertCell().textContent = r.figure !== null ? transformTime(r.figure) : "\u2013";
   row.insertCell().textContent = r.accuracy;
-  row.insertCell().textContent = r.status !== 0 ? "ended with exit status " + r.status
-                               : r.disturbed ? "not comparable: " + r.disturbed : "";
+  row.insertCell().textContent = r.figure === null ? endedText(r) : r.disturbed ? "not comparable: " + r.disturbed : "";
 }
 
 function showResult() {
@@ -279,7 +329,7 @@ function showResult() {
   $("result-figure").hidden = !m;
   const spread = $("result-spread");
   if (!m && series && run !== null) {
-    spread.textContent = "Run " + (series.runs.length + 1) + " of " + series.runsWanted + "\u2026";
+    spread.textContent = "The median is shown here once a run of the series has ended.";
   } else if (!m) {
     spread.textContent = series ? "No comparable run in this series." : "Press Start: the median of the series' runs is shown here.";
   } else if (m.count === 1) {
@@ -288,7 +338,7 @@ function showResult() {
     spread.textContent = "Median of " + m.count + " runs; spread " + spreadText(m) + ".";
   }
   $("runs").hidden = !series || series.runs.length === 0;
-  const measured = series ? series.runs.filter((r) => r.status === 0) : [];
+  const measured = series ? series.runs.filter((r) => r.figure !== null) : [];
   $("series-figure").hidden = measured.length === 0;
   if (measured.length > 0) drawSeries($("series-chart"), series.runs, m ? m.median : null, m ? shownMedian(m) : "");
   showPlaced(m);
@@ -308,17 +358,17 @@ function showPlaced(m) {
   const faster = comparable.filter((k) => k.figure >= m.median).sort((a, b) => a.figure - b.figure)[0];
   const yours = document.createElement("tr");
   yours.className = "yours";
-  for (const text of ["your median, here", shownMedian(m), "\u2013"]) {
+  for (const text of ["your median, in " + browserName(navigator.userAgent) + " on this device", shownMedian(m), "\u2013"]) {
     yours.insertCell().textContent = text;
   }
   // The rows stand from the slowest down to the fastest comparable one.
   body.insertBefore(yours, faster ? faster.row : slower ? slower.row.nextSibling : body.firstChild);
   const named = (k) => k.what + " (" + k.figure + ")";
   placed.textContent = "Your median, " + shownMedian(m) + " dravolins, " +
-    (faster && slower ? "lies between " + named(slower) + " and " + named(faster)
+    (faster && slower ? "lies between two known figures, " + named(slower) + " and " + named(faster)
      : faster ? "is below the comparable known figures: the nearest is " + named(faster)
      : "is above the comparable known figures: the nearest is " + named(slower)) +
-    ", in the table of known figures below.";
+    ", measured on the machine named in the table below.";
 }
 
 // ---- Runs ----
@@ -339,6 +389,13 @@ function seconds(ms) {
   return (ms / 1000).toFixed(1) + " s";
 }
 
+// The run showed progress: its worker spoke. file: the file it now waits for, or null
+// once the program runs.
+function progressed(file) {
+  run.lastSign = performance.now();
+  if (file !== undefined) run.waitingFor = file;
+}
+
 function append(fd, text) {
   if (fd === 2) {
     const span = document.createElement("span");
@@ -353,16 +410,33 @@ function append(fd, text) {
   // its timed loop begins.
   if (run.speedStart === null && run.output.includes(SPEED_ANNOUNCEMENT + "\n")) {
     run.speedStart = performance.now();
-    say("Run " + (series.runs.length + 1) + " of " + series.runsWanted + ": the speed test.");
+    showSeriesProgress();
   }
 }
 
 function tick() {
   const now = performance.now();
-  if (now - run.lastTick > LATE_MS) disturb("the page's timers stopped for " + seconds(now - run.lastTick));
+  if (now - run.lastTick > LATE_MS) {
+    disturb("the page's timers stopped for " + seconds(now - run.lastTick));
+    // The page itself was held (frozen, throttled): the run's time limit starts again.
+    run.lastSign = now;
+  }
   run.lastTick = now;
   if (run.speedStart !== null) setProgress((now - run.speedStart) / 1000);
   showSeriesProgress();
+  const silent = now - run.lastSign;
+  const limit = run.waitingFor !== null ? LIMITS.fileMs : LIMITS.silentMs;
+  if (silent > limit) {
+    const stop = "Run " + (series.runs.length + 1) + " stopped: " +
+      (run.waitingFor !== null ? "the file " + run.waitingFor + " did not arrive within " : "the program showed no progress for ") +
+      limitText(limit) + "; the series is stopped.";
+    finishRun(undefined, stop);
+  }
+}
+
+function limitText(ms) {
+  const s = ms / 1000;
+  return s >= 60 && s % 60 === 0 ? plural(s / 60, "minute", "minutes") : plural(Number(s.toPrecision(3)), "second", "seconds");
 }
 
 function endSeries(text, failed, state) {
@@ -373,11 +447,13 @@ function endSeries(text, failed, state) {
   startButton.textContent = "Start";
   runCount.disabled = false;
   if (failed) $("console-section").open = true;
-  if (series.runs.length > 0 && series.state === "running") {
+  if (series.runs.length > 0 && (series.state === "running" || refused)) {
     series.state = state;
-    wrote(store.setState(localStorage, series.id, state, Date.now()));
+    series.updated = Date.now();
+    keepSeries();
   }
-  showSeriesProgress();
+  if (releaseLock !== null) releaseLock();
+  releaseLock = null;
   showKept();
   showResult();
   say(text, failed);
@@ -387,13 +463,12 @@ function endSeries(text, failed, state) {
                                     : text;
 }
 
-// Stores a finished run with its series, the series itself with its first run: a reload
-// or a closed tab keeps every run that ended.
-function keepRun(r, state) {
+// Stores the series whole after each run: a reload or a closed tab keeps every run that
+// ended, and a run whose write was refused or lost is stored with the next.
+function keepRun(state) {
   series.updated = Date.now();
   series.state = state;
-  if (series.runs.length === 1) wrote(store.addSeries(localStorage, structuredClone(series)));
-  else wrote(store.addRun(localStorage, series.id, r, state, series.updated));
+  keepSeries();
 }
 
 function finishRun(status, message) {
@@ -412,19 +487,18 @@ function finishRun(status, message) {
     r.figure = Number(line[1]);
     r.timePerTransform = TRANSFORM_MILLIONS / r.figure;
     setProgress(SPEED_SECONDS);
-  } else if (message === undefined && status === 0) {
-    r.status = -1;  // a normal end without a result line: not a run to count
   }
   if (message !== undefined) {
     endSeries(message, true, "stopped");
     return;
   }
   series.runs.push(r);
-  const more = r.status === 0 && series.runs.length < series.runsWanted;
-  keepRun(r, more ? "running" : r.status === 0 ? "done" : "stopped");
+  const more = r.figure !== null && series.runs.length < series.runsWanted;
+  keepRun(more ? "running" : r.figure !== null ? "done" : "stopped");
   showRow(r, series.runs.length - 1);
-  if (r.status !== 0) {
-    endSeries("The run ended with exit status " + status + ": the series is stopped.", true, "stopped");
+  if (r.figure === null) {
+    const said = endedText(r);
+    endSeries("Run " + series.runs.length + " " + said + ": the series is stopped.", true, "stopped");
   } else if (more) {
     startRun();
   } else {
@@ -437,11 +511,10 @@ function finishRun(status, message) {
 function startRun() {
   consolePane.textContent = "";
   run = { output: "", speedStart: null, disturbed: document.hidden ? "the page was hidden" : null,
-          lastTick: performance.now(), startedAt: performance.now() };
+          lastTick: performance.now(), startedAt: performance.now(), lastSign: performance.now(), waitingFor: "worker.js" };
   setProgress(0);
   showSeriesProgress();
   showResult();
-  say("Run " + (series.runs.length + 1) + " of " + series.runsWanted + ": the accuracy check.");
   document.body.dataset.runs = String(series.runs.length + 1);
   let own;
   try {
@@ -458,6 +531,7 @@ function startRun() {
   own.onmessage = (event) => {
     const m = event.data;
     if (worker !== own || run === null) return;
+    progressed(m.kind === "loading" ? m.file : m.kind === "started" ? null : undefined);
     if (m.kind === "text") append(m.fd, m.text);
     else if (m.kind === "held") disturb("the program's thread was held up for " + seconds(m.ms));
     else if (m.kind === "exit") finishRun(m.status);
@@ -487,6 +561,11 @@ function startSeries() {
   // The button stays where the focus is: it stops the series while one runs.
   startButton.textContent = "Stop";
   runCount.disabled = true;
+  clearedHere = false;
+  // Other tabs see the series as running while this tab holds its lock.
+  if (navigator.locks) {
+    navigator.locks.request(LOCK_PREFIX + id, () => new Promise((resolve) => { releaseLock = resolve; })).catch(() => {});
+  }
   startRun();
 }
 
@@ -508,17 +587,41 @@ document.addEventListener("resume", () => disturb("the page was frozen"));
 // A page that goes away (a reload, a closed tab) in the middle of a series leaves its
 // finished runs stored, the series stopped.
 window.addEventListener("pagehide", () => {
-  if (run !== null && series.runs.length > 0) store.setState(localStorage, series.id, "stopped", Date.now());
+  if (run !== null && series.runs.length > 0 && !clearedHere) {
+    series.state = "stopped";
+    store.putSeries(storage, series);
+  }
 });
-// Another tab changed what is kept. If its write came on top of this tab's own, made at
-// the same moment, this tab's series is missing without having been cleared: it is
-// stored again.
+
+// Which series other tabs are running: those whose locks are held. Without locks the page
+// goes by the series' stored times (runsText).
+function findRunning() {
+  if (!navigator.locks || !navigator.locks.query) return;
+  navigator.locks.query().then((held) => {
+    runningElsewhere = new Set((held.held || []).map((l) => l.name).filter((n) => n && n.startsWith(LOCK_PREFIX))
+      .map((n) => n.slice(LOCK_PREFIX.length)));
+    showKept();
+  }, () => {});
+}
+
+// Another tab changed what is kept. A Clear there is said here; this tab's series, if it
+// was among those cleared, is no longer kept. If another tab's write came on top of this
+// tab's own, made at the same moment, this tab's series is missing or short of runs
+// without having been cleared: it is written whole again.
 window.addEventListener("storage", (event) => {
   if (event.key !== null && event.key !== store.STORAGE_KEY && event.key !== store.OLD_KEY) return;
+  const before = lastRead;
   const read = readKept();
-  if (series !== null && series.runs.length > 0 && store.isLost(read, series.id)) {
-    wrote(store.addSeries(localStorage, structuredClone(series)));
+  const gone = before ? store.newlyCleared(before, read) : [];
+  if (gone.length > 0 || (event.key === null && read.series.length === 0)) {
+    const ours = series !== null && series.runs.length > 0 && gone.includes(series.id);
+    if (ours) clearedHere = true;
+    keptSaid("The kept series were cleared in another tab" +
+             (ours && run !== null ? "; this series' runs are no longer kept." : "."));
+  } else if (series !== null && series.runs.length > 0 && !clearedHere && store.isBehind(read, series)) {
+    keepSeries();
   }
+  findRunning();
 });
 
 $("copy").addEventListener("click", () => {
@@ -536,15 +639,19 @@ $("download-csv").addEventListener("click", () => download("dravolin-runs.csv", 
 // Clear removes the series shown when it was pressed, and whatever the storage held that
 // could not be read; a series another tab stores later stays.
 $("clear").addEventListener("click", () => {
-  const result = store.removeSeries(localStorage, kept.map((s) => s.id));
+  const result = store.removeSeries(storage, kept.map((s) => s.id));
+  if (series !== null && kept.some((s) => s.id === series.id)) clearedHere = true;
   wrote(result);
-  if (result.written) keptSaid("Cleared.");
+  if (result.written) keptSaid("Cleared" + (run !== null ? ": this series' runs are no longer kept." : "."));
   startButton.focus();
 });
 
 readKept();
+findRunning();
+// Another tab's series may end without a write here to tell (a tab closed): look again now
+// and then.
+setInterval(findRunning, 5000);
 showResult();
 say("Ready: choose the number of runs and press Start.");
 startButton.disabled = false;
-$("clear").disabled = false;
 document.body.dataset.state = "ready";

@@ -13,14 +13,23 @@
 // A series: { id, date, userAgent, runsWanted, state, updated, runs }, with state
 // "running" (stored after each run; a page that goes away marks it "stopped"), "stopped"
 // or "done", and each run { figure, timePerTransform, accuracy, status, disturbed }.
+//
+// Storage may be missing altogether (a browser set to block sites' storage throws at the
+// mere mention of localStorage; one with storage switched off has none) or refuse a write
+// for a while (full): every access goes through guardedStorage, and every refusal is said
+// in the page's own words (refusal), never the engine's.
 
 export const STORAGE_KEY = "dravolin.record";
 // The list the page kept before the record had a version: read once, then replaced.
 export const OLD_KEY = "dravolin.series";
 export const VERSION = 1;
-// No one keeps more series than this: a record that holds more is read up to here.
-export const MAX_SERIES = 1000;
+// The record keeps the newest MAX_SERIES series (a full record of 20-run series stays well
+// inside the 5 MB a browser gives a site): a record that holds more is read from its
+// newest down to here, and a write drops the oldest beyond it.
+export const MAX_SERIES = 500;
 export const MAX_RUNS = 20;
+// The widest figure the program prints: its figure is a float (FLT_MAX).
+export const MAX_FIGURE = 3.4028234663852886e38;
 // The ids of cleared series the record remembers, the latest.
 export const MAX_CLEARED = 200;
 
@@ -30,15 +39,49 @@ const STATES = ["running", "stopped", "done"];
 const isObject = (x) => typeof x === "object" && x !== null && !Array.isArray(x);
 const isText = (x, longest = 1000) => typeof x === "string" && x.length <= longest;
 const isPositive = (x) => typeof x === "number" && Number.isFinite(x) && x > 0;
+const isFigure = (x) => isPositive(x) && x <= MAX_FIGURE;
 
-// A run as stored, or null when any field is missing or of the wrong kind.
+// The page's storage behind one guard: open() is called at each access, inside the
+// store's own try, so that a browser that throws on localStorage itself, or has none,
+// is a refusal like any other (refusal says which). Pass () => window.localStorage.
+export function guardedStorage(open) {
+  const area = () => {
+    const s = open();
+    if (!s) {
+      const e = new Error("no storage");
+      e.name = "StorageMissing";
+      throw e;
+    }
+    return s;
+  };
+  return {
+    getItem: (k) => area().getItem(k),
+    setItem: (k, v) => area().setItem(k, v),
+    removeItem: (k) => area().removeItem(k),
+  };
+}
+
+// Why the storage refused, as a clause in the page's own words.
+export function refusal(e) {
+  const name = (e && e.name) || "";
+  if (name === "SecurityError") return "its settings block this site's storage";
+  if (name === "StorageMissing") return "its storage is switched off";
+  if (name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED" || (e && e.code === 22)) {
+    return "its storage for this site is full";
+  }
+  return "its storage did not answer";
+}
+
+// A run as stored, or null when any field is missing or of the wrong kind, or a figure is
+// one the program cannot print. A run that ended with status 0 and no result line has no
+// figure; status -1 is an older page's name for that.
 export function validRun(x) {
   if (!isObject(x)) return null;
   if (!Number.isInteger(x.status) || x.status < -1 || x.status > 255) return null;
   if (!ACCURACY.includes(x.accuracy)) return null;
   if (!(x.disturbed === null || isText(x.disturbed))) return null;
-  if (x.status === 0) {
-    if (!isPositive(x.figure) || !isPositive(x.timePerTransform)) return null;
+  if (x.status === 0 && x.figure !== null) {
+    if (!isFigure(x.figure) || !isPositive(x.timePerTransform)) return null;
   } else if (x.figure !== null || x.timePerTransform !== null) {
     return null;
   }
@@ -90,7 +133,7 @@ export function readRecord(storage) {
       }
     }
   } catch (e) {
-    read.failure = reason(e);
+    read.failure = refusal(e);
     return read;
   }
   if (text !== null) {
@@ -106,16 +149,19 @@ export function readRecord(storage) {
     }
   }
   if (list === null) return read;
+  // From the newest down: the newest MAX_SERIES sound series are kept, the older ones
+  // beyond them dropped (not counted: they are sound, only old).
   const ids = new Set();
-  list.forEach((entry, i) => {
-    const s = i < MAX_SERIES ? validSeries(entry, i) : null;
+  for (let i = list.length - 1; i >= 0 && read.series.length < MAX_SERIES; i--) {
+    const s = validSeries(list[i], i);
     if (s === null || ids.has(s.id)) {
       read.unread++;
-      return;
+      continue;
     }
     ids.add(s.id);
     read.series.push(s);
-  });
+  }
+  read.series.reverse();
   return read;
 }
 
@@ -127,12 +173,10 @@ function parsed(text) {
   }
 }
 
-function reason(e) {
-  return String(e && e.message || e || "it failed").trim().replace(/[.\s]+$/, "");
-}
 
 // Reads the record again, lets change(series) alter the list of series read (in place or
-// by returning a new one) and writes it back. Returns { written, failure, read }:
+// by returning a new one; false: nothing to write) and writes it back, the oldest series
+// beyond MAX_SERIES dropped. Returns { written, failure, read }:
 // written is false when the record is of a later version (left as it was) or when the
 // storage refused (failure: why, "" otherwise). Entries that could not be read are
 // dropped by a write: the page has said so when it read them.
@@ -141,13 +185,13 @@ export function updateRecord(storage, change) {
   if (read.failure !== "") return { written: false, failure: read.failure, read };
   if (read.later) return { written: false, failure: "", read };
   const changed = change(read.series, read.cleared);
-  const series = Array.isArray(changed) ? changed : read.series;
+  if (changed === false) return { written: false, failure: "", read };
+  const series = (Array.isArray(changed) ? changed : read.series).slice(-MAX_SERIES);
   try {
-    storage.setItem(STORAGE_KEY, JSON.stringify({ version: VERSION, series: series.slice(-MAX_SERIES),
-                                                  cleared: read.cleared.slice(-MAX_CLEARED) }));
+    storage.setItem(STORAGE_KEY, JSON.stringify({ version: VERSION, series, cleared: read.cleared.slice(-MAX_CLEARED) }));
     storage.removeItem(OLD_KEY);
   } catch (e) {
-    return { written: false, failure: reason(e), read };
+    return { written: false, failure: refusal(e), read };
   }
   return { written: true, failure: "", read: { ...read, series } };
 }
@@ -157,6 +201,24 @@ export function addSeries(storage, s) {
   return updateRecord(storage, (list, cleared) => {
     if (!list.some((x) => x.id === s.id) && !cleared.includes(s.id)) list.push(s);
   });
+}
+
+// The tab's own series written whole, as the tab knows it (every run, its state): a run
+// whose write was refused, or lost to another tab's write, is stored again with it. A
+// series cleared (in this tab or another) stays cleared: cleared is then true.
+export function putSeries(storage, s) {
+  let cleared = false;
+  const result = updateRecord(storage, (list, clearedIds) => {
+    if (clearedIds.includes(s.id)) {
+      cleared = true;
+      return false;
+    }
+    const copy = JSON.parse(JSON.stringify(s));
+    const i = list.findIndex((x) => x.id === s.id);
+    if (i >= 0) list[i] = copy;
+    else list.push(copy);
+  });
+  return { ...result, cleared };
 }
 
 // A finished run of the series, and its state. A series that is no longer stored was
@@ -185,6 +247,7 @@ export function setState(storage, id, state, now) {
 export function removeSeries(storage, ids) {
   const gone = new Set(ids);
   return updateRecord(storage, (list, cleared) => {
+    if (ids.length === 0 && storage.getItem(STORAGE_KEY) === null && storage.getItem(OLD_KEY) === null) return false;
     cleared.push(...ids);
     return list.filter((x) => !gone.has(x.id));
   });
@@ -194,4 +257,18 @@ export function removeSeries(storage, ids) {
 // cleared: its write was lost to another tab's.
 export function isLost(read, id) {
   return !read.later && read.failure === "" && !read.series.some((s) => s.id === id) && !read.cleared.includes(id);
+}
+
+// Whether the record holds less of a tab's own series than the tab knows (a run of it
+// lost to another tab's write, or refused): the tab then writes it whole again.
+export function isBehind(read, own) {
+  if (read.later || read.failure !== "" || read.cleared.includes(own.id)) return false;
+  const stored = read.series.find((s) => s.id === own.id);
+  return !stored || stored.runs.length < own.runs.length || stored.state !== own.state;
+}
+
+// The ids cleared since an earlier read: a Clear in another tab.
+export function newlyCleared(before, after) {
+  const known = new Set(before.cleared);
+  return after.cleared.filter((id) => !known.has(id));
 }

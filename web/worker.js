@@ -64,6 +64,10 @@
   }
 
   let lastStopPoint = 0;
+  let lastAlive = 0;
+  // How often, at most, the worker tells the page the program is alive: the page ends a
+  // run that stays silent far longer (page.js).
+  const ALIVE_MS = 1000;
 
   self.Module = {
     // Called by the port layer's console (platform/wasm/console_host_emscripten.cpp) with
@@ -80,6 +84,10 @@
         postMessage({ kind: "held", ms: now - lastStopPoint });
       }
       lastStopPoint = now;
+      if (now - lastAlive >= ALIVE_MS) {
+        lastAlive = now;
+        postMessage({ kind: "alive" });
+      }
       return 0;
     },
     // The process's end: a normal return from main, or the port layer's _Exit after a
@@ -100,6 +108,7 @@
     },
     instantiateWasm: function (imports, receive) {
       const file = moduleFile();
+      postMessage({ kind: "loading", file: file });
       load(file).then(
         (bytes) => {
           const head = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
@@ -108,7 +117,10 @@
             return;
           }
           WebAssembly.instantiate(bytes, imports).then(
-            (result) => receive(result.instance, result.module),
+            (result) => {
+              postMessage({ kind: "started" });
+              receive(result.instance, result.module);
+            },
             (e) => {
               console.warn(e);
               failed(file, "it is cut short or damaged");
@@ -119,7 +131,9 @@
     },
   };
 
-  // The loader script, run here as the worker's own code once it has been read.
+  // The loader script, run here as the worker's own code once it has been read. The page
+  // hears of each file asked for, and of the program's start: it times each.
+  postMessage({ kind: "loading", file: SCRIPT });
   load(SCRIPT).then(
     (bytes) => {
       const source = new TextDecoder().decode(bytes);

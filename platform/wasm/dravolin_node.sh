@@ -13,8 +13,26 @@ if [ -r "/proc/$$/status" ]; then
   done < "/proc/$$/status"
 fi
 export DRAVOLIN_IGNORED_SIGNALS
-case $0 in
-  */*) here=${0%/*} ;;
+# dravolin.js is beside the launcher itself, not beside a symbolic link to it (an install
+# into ~/bin): the links are followed, by readlink -f where there is one, else link by link.
+self=$0
+case $self in
+  */*) ;;
+  *) self=$(command -v -- "$self") || self=$0 ;;
+esac
+if resolved=$(readlink -f -- "$self" 2>/dev/null) && [ -n "$resolved" ]; then
+  self=$resolved
+else
+  while [ -L "$self" ]; do
+    target=$(readlink -- "$self") || break
+    case $target in
+      /*) self=$target ;;
+      *) self=${self%/*}/$target ;;
+    esac
+  done
+fi
+case $self in
+  */*) here=${self%/*} ;;
   *) here=. ;;
 esac
 exec node "$here/dravolin.js" "$@"

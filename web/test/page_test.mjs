@@ -17,7 +17,12 @@
 // loader text in the pane. In Chromium also: no console error or failed request on load,
 // Copy's text on the clipboard, a frozen period marked in its row and left out of the
 // median, and the plain message of a page opened as a file; in Firefox, a page opened as
-// a file runs. Leaves screenshots in the build dir. Exit status 77 (a skip, for ctest)
+// a file runs. In both, with a stand-in worker (fake_worker.js) and short time limits:
+// storage blocked or switched off, writes refused for a while, files never answered and a
+// silent program, what a visitor reads (one status line, nothing moving at 320 and 375 px,
+// the spread holding every run, one name for each browser, thinned chart labels), a
+// series running in a tab whose clock is behind, a Clear said in every tab. Leaves
+// screenshots in the build dir. Exit status 77 (a skip, for ctest)
 // when the browser or puppeteer-core is not there.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -86,11 +91,12 @@ function servePython(folder) {
 }
 
 // A static server with the MIME types given (by file name ending); a file that is not
-// there gets 404.
-function serveNode(folder, types) {
+// there gets 404. answer(name, response), when given, may answer a request itself (true).
+function serveNode(folder, types, answer = () => false) {
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
       const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/$/, "/index.html");
+      if (answer(name, response)) return;
       const file = path.join(folder, path.normalize(name));
       fs.readFile(file, (error, data) => {
         if (error) {
@@ -107,6 +113,29 @@ function serveNode(folder, types) {
   });
 }
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm", ".TXT": "text/plain" };
+const fakeWorker = path.join(path.dirname(new URL(import.meta.url).pathname), "fake_worker.js");
+
+// The page with fake_worker.js for its worker: each run as the test orders it (plan, a
+// queue of orders; a run of 500 dravolins when it is empty), in no time. hangWorker: the
+// worker's own script is never answered.
+async function serveFake() {
+  const fake = { plan: [], hangWorker: false };
+  const server = await serveNode(pageDir, TYPES, (name, response) => {
+    if (name === "/next-run") {
+      response.writeHead(200, { "Content-Type": "application/json", "Cache-Control": "no-store" });
+      response.end(JSON.stringify({ head, ...(fake.plan.length ? fake.plan.shift() : { figure: 500 }) }));
+      return true;
+    }
+    if (name === "/worker.js") {
+      if (fake.hangWorker) return true;  // never answered
+      response.writeHead(200, { "Content-Type": "text/javascript", "Cache-Control": "no-store" });
+      response.end(fs.readFileSync(fakeWorker));
+      return true;
+    }
+    return false;
+  });
+  return Object.assign(fake, server);
+}
 
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 
@@ -230,6 +259,319 @@ async function darkScreenshots(page, suffix) {
   await page.screenshot({ path: path.join(buildDir, `page_screenshot_dark_320${suffix}.png`), fullPage: true });
 }
 
+// A new page of the browser, with the scripts given run before the page's own.
+async function freshPage(...before) {
+  const p = await browser.newPage();
+  await p.setViewport({ width: 1280, height: 900 });
+  for (const [script, arg] of before) await p.evaluateOnNewDocument(script, arg);
+  return p;
+}
+
+// Each text #kept-said has shown, in window.keptSaidSeen.
+function watchKeptSaid() {
+  window.keptSaidSeen = [];
+  document.addEventListener("DOMContentLoaded", () => {
+    const said = document.getElementById("kept-said");
+    new MutationObserver(() => window.keptSaidSeen.push(said.textContent)).observe(said, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+// The browser's own settings that keep sites from storing: Chromium's cookie setting at
+// "block" (in the profile's Preferences, as the settings page writes it); in Firefox,
+// network.cookie.cookieBehavior=2 and DOM storage switched off. Each in a browser of its
+// own, on the page as it is served.
+async function blockedProfiles(url) {
+  const settings = CHROMIUM ? [["cookies blocked", null, "its settings block this site's storage"]]
+    : [["network.cookie.cookieBehavior=2", { "network.cookie.cookieBehavior": 2 }, "its settings block this site's storage"],
+       ["dom.storage.enabled=false", { "dom.storage.enabled": false }, "its storage is switched off"]];
+  for (const [what, prefs, words] of settings) {
+    const dir = fs.mkdtempSync(path.join(scratch, "blocked-"));
+    let blocked;
+    if (CHROMIUM) {
+      fs.mkdirSync(path.join(dir, "Default"));
+      fs.writeFileSync(path.join(dir, "Default", "Preferences"),
+                       JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+      const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking", `--user-data-dir=${dir}`];
+      if (process.getuid?.() === 0) args.push("--no-sandbox");
+      blocked = await puppeteer.launch({ executablePath: executable, headless: true, args, userDataDir: dir, protocolTimeout: 30000 });
+    } else {
+      blocked = await puppeteer.launch({ browser: "firefox", executablePath: executable, headless: true, userDataDir: dir,
+                                         protocolTimeout: 30000, extraPrefsFirefox: prefs });
+    }
+    try {
+      const p = await blocked.newPage();
+      await p.goto(url);
+      await ready(p).catch(() => {});
+      const now = await usable(p);
+      check(now.state === "ready" && now.start && now.said === `This browser does not let the page keep the series: ${words}.`,
+            `${browserName} with ${what}: ready, said in the page's words: ${JSON.stringify(now)}`);
+    } finally {
+      await blocked.close().catch(() => {});
+    }
+  }
+}
+
+// A series of the stand-in worker's runs, which may end before startSeries could see it
+// run: pressed, then waited for until it has run and ended.
+async function runFake(p, runs, timeout = 20000) {
+  await p.evaluate(() => {
+    window.seriesRan = false;
+    new MutationObserver(() => { if (document.body.dataset.state === "running") window.seriesRan = true; })
+      .observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
+  });
+  await p.$eval("#run-count", (input, n) => { input.value = String(n); }, runs);
+  await press(p, "#start");
+  await p.waitForFunction(() => window.seriesRan && ["done", "failed"].includes(document.body.dataset.state),
+                          { timeout, polling: 100 }).catch(() => {});
+}
+
+const stored = (p) => p.evaluate(() => JSON.parse(localStorage.getItem("dravolin.record") || "null"));
+const untilState = (p, states, timeout = 20000) =>
+  p.waitForFunction((s) => s.includes(document.body.dataset.state), { timeout, polling: 100 }, states).catch(() => {});
+
+// What browsers really do to a page: storage refused, writes refused for a while, files that
+// never arrive, a program gone silent, other tabs and moved clocks; and what a visitor
+// reads. Each on a server of its own (a new origin: storage of its own), most with the
+// stand-in worker.
+async function robustness() {
+  const began = Date.now();
+  try {
+    await robustnessCases();
+  } finally {
+    console.log(`the robustness cases took ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  }
+}
+
+async function robustnessCases() {
+  // ---- Storage that is not there: blocked (a throw at localStorage itself) or switched off ----
+  for (const [mode, words] of [["blocked", "its settings block this site's storage"], ["off", "its storage is switched off"]]) {
+    const fake = await serveFake();
+    servers.push(fake);
+    const p = await freshPage([(how) => {
+      Object.defineProperty(window, "localStorage", { configurable: true, get() {
+        if (how === "blocked") throw new DOMException("The operation is insecure.", "SecurityError");
+        return null;
+      } });
+    }, mode]);
+    await p.goto(fake.url);
+    await ready(p).catch(() => {});
+    const now = await usable(p);
+    check(now.state === "ready" && now.start && now.said === `This browser does not let the page keep the series: ${words}.`,
+          `storage ${mode}: the page is ready and says so in its own words: ${JSON.stringify(now)}`);
+    await runFake(p, 2);
+    const ran = await shown(p);
+    check(ran.state === "done" && ran.rows.length === 2 && ran.median !== "", `storage ${mode}: a series runs all the same: ${ran.status}`);
+    await p.close();
+  }
+
+  // ---- Writes refused for a while: the series written whole again, the message gone ----
+  for (const refused of [[3], [1]]) {
+    const fake = await serveFake();
+    servers.push(fake);
+    const p = await freshPage([(refuse) => {
+      const setItem = Storage.prototype.setItem;
+      let writes = 0;
+      Storage.prototype.setItem = function (key, value) {
+        if (key === "dravolin.record" && refuse.includes(++writes)) throw new DOMException("quota", "QuotaExceededError");
+        return setItem.call(this, key, value);
+      };
+    }, refused], [watchKeptSaid]);
+    await p.goto(fake.url);
+    await ready(p);
+    fake.plan.push({ figure: 501 }, { figure: 502 }, { figure: 503 }, { figure: 504 });
+    await runFake(p, 4);
+    const end = await shown(p);
+    const record = await stored(p);
+    const seen = await p.evaluate(() => ({ said: document.getElementById("kept-said").textContent, seen: window.keptSaidSeen }));
+    const runs = record && record.series.length ? record.series[0].runs.map((r) => r.figure) : [];
+    check(end.status === "Finished: 4 runs." && runs.join() === "501,502,503,504" && seen.said === "" &&
+          seen.seen.includes("This browser does not let the page keep the series: its storage for this site is full; " +
+                             "the page tries again after the next run."),
+          `write ${refused} of 4 refused: every run stored (${runs.join(", ")}), the refusal said (${JSON.stringify(seen.seen)}) ` +
+          `and gone once a write succeeds (${JSON.stringify(seen.said)})`);
+    await p.close();
+  }
+
+  // ---- A time limit for every file and phase: a file never answered, a program gone silent ----
+  const limits = [(l) => { window.dravolinLimits = l; }, { fileMs: 1500, silentMs: 1500 }];
+  const timed = [
+    ["the worker's script never answered", (f) => { f.hangWorker = true; }, 1,
+     "Run 1 stopped: the file worker.js did not arrive within 1.5 seconds; the series is stopped.", 0],
+    ["the module never answered in run 2", (f) => f.plan.push({ figure: 500 }, { hang: true }), 3,
+     "Run 2 stopped: the file dravolin.wasm did not arrive within 1.5 seconds; the series is stopped.", 1],
+    ["the program silent", (f) => f.plan.push({ silent: true }), 1,
+     "Run 1 stopped: the program showed no progress for 1.5 seconds; the series is stopped.", 0],
+  ];
+  for (const [what, arrange, runs, message, rows] of timed) {
+    const fake = await serveFake();
+    servers.push(fake);
+    arrange(fake);
+    const p = await freshPage(limits);
+    await p.goto(fake.url);
+    await ready(p);
+    await startSeries(p, runs);
+    await untilState(p, ["done", "failed"], 10000);
+    const end = await p.evaluate(() => ({ button: document.getElementById("start").textContent,
+                                          enabled: !document.getElementById("start").disabled }));
+    const now = await shown(p);
+    check(now.state === "failed" && now.status === message && now.rows.length === rows && end.button === "Start" && end.enabled,
+          `${what}: ${now.status} (${now.rows.length} rows, the button ${end.button})`);
+    await p.close();
+  }
+  // The same with the real worker: the second run's dravolin.wasm never answered.
+  let modules = 0;
+  const hanging = await serveNode(pageDir, TYPES, (name) => name === "/dravolin.wasm" && ++modules === 2);
+  servers.push(hanging);
+  const real = await freshPage([(l) => { window.dravolinLimits = l; }, { fileMs: 5000, silentMs: 5000 }]);
+  await real.goto(hanging.url);
+  await ready(real);
+  await startSeries(real, 2);
+  await untilState(real, ["done", "failed"], 30000);
+  const hung = await shown(real);
+  check(hung.state === "failed" && hung.rows.length === 1 &&
+        hung.status === "Run 2 stopped: the file dravolin.wasm did not arrive within 5 seconds; the series is stopped.",
+        `the real worker, its second dravolin.wasm never answered: ${hung.status}`);
+  await real.close();
+
+  // ---- What the visitor reads ----
+  const fake = await serveFake();
+  servers.push(fake);
+  const p = await freshPage();
+  await p.goto(fake.url);
+  await ready(p);
+  const empty = await p.evaluate(() => {
+    const clear = document.getElementById("clear");
+    const disabled = clear.disabled;
+    clear.click();
+    return { disabled, record: localStorage.getItem("dravolin.record") };
+  });
+  check(empty.disabled && empty.record === null, `nothing kept: Clear disabled, and it writes no record (${JSON.stringify(empty)})`);
+  // One status line, and nothing moves when a series starts, at 320 and 375 px.
+  for (const width of [320, 375]) {
+    await p.setViewport({ width, height: 800 });
+    const places = () => p.evaluate(() => Object.fromEntries(
+      ["start", "run-count", "status", "speed-phase", "result-heading", "result-spread", "console-section", "kept-heading"].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [id, [Math.round(r.left), Math.round(r.top), Math.round(r.height)]];
+      })));
+    const before = await places();
+    fake.plan.push({ hold: true });
+    await startSeries(p, 2);
+    await pause(600);
+    const after = await places();
+    const lines = await p.evaluate(() => Array.from(document.querySelectorAll("main *"))
+      .filter((e) => e.children.length === 0 && e.getClientRects().length > 0 && /Run 1 of 2/.test(e.textContent))
+      .map((e) => e.id + ": " + e.textContent));
+    const moved = Object.keys(before).filter((id) => before[id].join() !== after[id].join());
+    check(moved.length === 0, `${width} px: nothing moves when a series starts (${moved.map((id) => `${id} ${before[id]} -> ${after[id]}`).join("; ")})`);
+    check(lines.length === 1 && lines[0].startsWith("status: Run 1 of 2: the accuracy check, about "),
+          `${width} px: one status line during a series: ${JSON.stringify(lines)}`);
+    await press(p, "#start");  // Stop
+    await untilState(p, ["done"]);
+  }
+  await p.setViewport({ width: 1280, height: 900 });
+  // The median and its spread rounded so that the table's figures lie within it.
+  fake.plan.push({ figure: 478.6 }, { figure: 490.0 }, { figure: 503.7 });
+  await runFake(p, 3);
+  const read = await shown(p);
+  const spread = /^Median of 3 runs; spread (\S+)\u2013(\S+) dravolins \([0-9.]+ %\)\.$/.exec(read.spread);
+  const keptSpread = read.kept.length ? /^(\S+)\u2013(\S+) dravolins/.exec(read.kept[0][2]) : null;
+  check(read.median === "490" && spread && Number(spread[1]) <= 478.6 && Number(spread[2]) >= 503.7 &&
+        keptSpread && keptSpread[1] === spread[1] && keptSpread[2] === spread[2],
+        `runs 478.6, 490.0, 503.7: median ${read.median}, ${read.spread} holds every run; kept: ${read.kept[0] && read.kept[0][2]}`);
+  // One name for each browser; the known figures said as known figures.
+  fake.plan.push({ figure: 510 }, { figure: 520 });
+  await runFake(p, 2);
+  const named = await p.evaluate(() => ({
+    browser: document.querySelector("#kept-series tbody tr")?.cells[4].textContent || "",
+    known: Array.from(document.querySelectorAll("#known-figures tbody tr"), (tr) => tr.cells[0].textContent),
+    placed: document.getElementById("placed").textContent,
+  }));
+  const family = named.browser.split(" ")[0];
+  check(/^(Chromium|Firefox) \d+$/.test(named.browser) && named.known.some((k) => new RegExp(`^this page in ${family} \\d+$`).test(k)) &&
+        named.known.some((k) => k.startsWith("your median, in " + named.browser)),
+        `one name for the browser: ${named.browser} in the kept table; known figures ${JSON.stringify(named.known)}`);
+  check(named.placed === "Your median, 515 dravolins, lies between two known figures, this page in Firefox 153 (503) and " +
+        "this page in Chromium 156 (527), measured on the machine named in the table below.", `the median placed: ${named.placed}`);
+  // One status for one run: a normal end without a result line.
+  fake.plan.push({ noResult: true });
+  await runFake(p, 2);
+  const ended = await shown(p);
+  const endedRecord = await stored(p);
+  const endedRun = (endedRecord && endedRecord.series.length ? endedRecord.series[endedRecord.series.length - 1].runs[0] : null) || {};
+  check(ended.status === "Run 1 ended without a result line (exit status 0): the series is stopped." &&
+        ended.rows[0][4] === "ended without a result line (exit status 0)" && endedRun.status === 0 && endedRun.figure === null,
+        `a run without a result line: ${ended.status}; its row: ${ended.rows[0][4]}; stored with status ${endedRun.status}`);
+  // The chart's labels thinned: twenty runs, no two labels meet, at 320 and 1280 px.
+  for (let i = 0; i < 20; i++) fake.plan.push({ figure: 500 + i });
+  await runFake(p, 20, 30000);
+  for (const width of [320, 1280]) {
+    await p.setViewport({ width, height: 900 });
+    const meet = await p.evaluate(() => {
+      const boxes = Array.from(document.querySelectorAll("#series-chart text"), (t) => t.getBoundingClientRect())
+        .filter((b, _, all) => b.top >= Math.max(...all.map((x) => x.top)) - 1).sort((a, b) => a.left - b.left);
+      return { labels: boxes.length, meet: boxes.some((b, i) => i > 0 && b.left < boxes[i - 1].right + 2) };
+    });
+    check(meet.labels >= 4 && !meet.meet, `20 runs at ${width} px: ${meet.labels} labels along the axis, none meeting another`);
+  }
+  await p.setViewport({ width: 1280, height: 900 });
+  await p.close();
+
+  // ---- Tabs and clocks ----
+  const tabs = await serveFake();
+  servers.push(tabs);
+  const a = await freshPage([watchKeptSaid]);
+  await a.goto(tabs.url);
+  await ready(a);
+  // A series stored as running, last changed in the future, with no tab running it.
+  await a.evaluate(() => {
+    const run = { figure: 500, timePerTransform: 0.0001, accuracy: "normal", status: 0, disturbed: null };
+    localStorage.setItem("dravolin.record", JSON.stringify({ version: 1, cleared: [], series: [
+      { id: "ahead", date: new Date().toISOString(), userAgent: "Mozilla/5.0", runsWanted: 3, state: "running",
+        updated: Date.now() + 10 * 86400000, runs: [run] }] }));
+  });
+  await a.reload();
+  await ready(a);
+  const ahead = await shown(a);
+  check(ahead.kept.length === 1 && ahead.kept[0][3] === "1 of 1 run, stopped after 1 of 3",
+        `a running series stored with a time ahead, no tab running it: ${ahead.kept[0] && ahead.kept[0][3]}`);
+  await a.evaluate(() => localStorage.clear());
+  // Tab b's clock is 120 s behind; it runs one run and goes on with the second.
+  const b = await freshPage([() => {
+    const now = Date.now.bind(Date);
+    Date.now = () => now() - 120000;
+  }], [watchKeptSaid]);
+  await b.goto(tabs.url);
+  await ready(b);
+  const c = await freshPage([watchKeptSaid]);
+  await c.goto(tabs.url);
+  await ready(c);
+  await a.reload();
+  await ready(a);
+  await b.bringToFront();
+  tabs.plan.push({ figure: 500 }, { hold: true });
+  await startSeries(b, 3);
+  await b.waitForFunction(() => document.body.dataset.runs === "2", { timeout: 10000, polling: 100 }).catch(() => {});
+  await a.bringToFront();
+  await a.waitForFunction(() => /running in another tab/.test(document.querySelector("#kept-series tbody tr")?.cells[3].textContent),
+                          { timeout: 8000, polling: 200 }).catch(() => {});
+  const elsewhere = await shown(a);
+  check(elsewhere.kept.length === 1 && elsewhere.kept[0][3] === "1 of 1 run, running in another tab",
+        `a series running in a tab whose clock is 120 s behind: ${elsewhere.kept[0] && elsewhere.kept[0][3]}`);
+  // A Clear in tab a: said in b (running: its runs no longer kept) and in c.
+  await press(a, "#clear");
+  await pause(500);
+  const saidIn = await Promise.all([b, c].map((t) => t.evaluate(() => document.getElementById("kept-said").textContent)));
+  check(saidIn[0] === "The kept series were cleared in another tab; this series' runs are no longer kept." &&
+        saidIn[1] === "The kept series were cleared in another tab.", `a Clear in another tab is said in each: ${JSON.stringify(saidIn)}`);
+  await b.bringToFront();
+  await press(b, "#start");  // Stop
+  await untilState(b, ["done"]);
+  const afterClear = await stored(b);
+  check(afterClear && afterClear.series.length === 0, `the cleared series is not stored again: ${JSON.stringify(afterClear && afterClear.series.map((s) => s.id))}`);
+  for (const t of [a, b, c]) await t.close();
+}
+
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), `dravolin-page-${browserName}-`));
 const servers = [];
 let browser;
@@ -285,9 +627,9 @@ try {
   await startSeries(page, 3);
   await paneShows(page, "Testing floating point speed");
   const during = await page.evaluate(() => ({ spread: document.getElementById("result-spread").textContent,
-                                              progress: document.getElementById("series-progress").textContent }));
-  check(during.spread === "Run 1 of 3\u2026" && /^Run 1 of 3, about \d+ seconds left$/.test(during.progress),
-        `while run 1 runs: ${JSON.stringify(during)}`);
+                                              status: document.getElementById("status").textContent }));
+  check(during.spread === "The median is shown here once a run of the series has ended." &&
+        /^Run 1 of 3: the speed test, about \d+ seconds left\.$/.test(during.status), `while run 1 runs: ${JSON.stringify(during)}`);
   const watched = await watchSeries(page);
   check(watched.slowest < 100, `the page answers within 100 ms all through the series (slowest ${watched.slowest.toFixed(1)} ms)`);
   check(watched.seen.some((v) => v > 0 && v < 5), `the progress bar moves (values ${watched.seen.slice(0, 5).join(", ")} ...)`);
@@ -324,7 +666,7 @@ try {
   check(placed.text.startsWith("Your median, " + series.median + " dravolins, ") && placed.row.includes(series.median),
         `the median placed among the known figures: ${placed.text}`);
   const browserShown = series.kept.length ? series.kept[0][4] : "";
-  check(/^(Chrome|Firefox) \d+$/.test(browserShown), `the Browser column names the browser and its version: ${browserShown}`);
+  check(/^(Chromium|Firefox) \d+$/.test(browserShown), `the Browser column names the browser and its version: ${browserShown}`);
   check(series.focus === "start", `the focus is on the button after the series (${series.focus})`);
   console.log(`figures: ${browserName}: ${figures.join(", ")}; median ${middle.toFixed(3)}; spread ` +
               `${Math.min(...figures).toFixed(3)}-${Math.max(...figures).toFixed(3)} (${(100 * range / middle).toFixed(1)} %)`);
@@ -519,6 +861,9 @@ try {
           frozen.spread === "No comparable run in this series.", `a frozen run is marked and left out: ${JSON.stringify(frozen.rows)}; ${frozen.spread}`);
     check(frozen.text.startsWith(head) && resultLine.test(frozen.text.slice(head.length, -1)), "its text stays as the program printed it");
   }
+
+  await robustness();
+  await blockedProfiles(sound.url);
 
   // ---- Opened as a file (in a page of its own: a file's page has another origin) ----
   await page.close();
