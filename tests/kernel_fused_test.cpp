@@ -5,12 +5,14 @@
 // share of the butterflies the fused loops take; and the loops' own protocol (the
 // precondition, a refused twiddle) on stages the kernel's twiddles never make.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
+#include "softx87/butterfly_fma.h"
 #include "softx87/softx87.h"
 #include "tests/support/aligned_samples.h"
 #include "tests/support/kernel_inputs.h"
@@ -100,6 +102,30 @@ TEST(FusedKernelShare, TakesAlmostEveryButterflyOfTheTestSignal)
         }
     }
     EXPECT_LE(separate * 1000, total) << separate << " of " << total << " butterflies by the separate operations";
+    sx_flags = 0;
+}
+
+// The same pairs through the rounding test's lane, where the processor has one: it must
+// take all but 1 % of the butterflies (the test signal's refused share is printed), or
+// the fused integer butterfly would be doing the lane's work.
+TEST(FusedKernelShare, TheLaneTakesAlmostEveryButterflyOfTheTestSignal)
+{
+    if (sx_fma_lane() == nullptr) GTEST_SKIP() << "no lane of the rounding test on this build or processor";
+    AlignedSamples x(65536);
+    fill_test_signal(x.data, 1024);
+    sx_flags = 0;
+    unsigned long lane_refused = 0;
+    unsigned long total = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+            unsigned long separate = 0;
+            ASSERT_EQ(FFT_OK, complex_fft_software_x87_counted(x.data, 1024, direction, &separate));
+            lane_refused += software_x87_lane_refusals();
+            total += 512 * 10;
+        }
+    }
+    std::printf("lane %d refused %lu of %lu butterflies\n", static_cast<int>(sx_fma_lane_kind()), lane_refused, total);
+    EXPECT_LE(lane_refused * 100, total) << lane_refused << " of " << total << " butterflies refused by the lane";
     sx_flags = 0;
 }
 

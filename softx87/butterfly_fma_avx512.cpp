@@ -1,0 +1,73 @@
+// The rounding test's AVX-512 lane: eight butterflies at a time, AVX-512 F, VL and DQ.
+// Compiled for those instruction sets (softx87/CMakeLists.txt); called only where CPUID
+// has them.
+#include "internal/butterfly_fma_lanes.h"
+
+#if SX_FMA_X86
+// GCC's conversions between widths start from an undefined vector, which its own
+// -Wmaybe-uninitialized then reports where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include "internal/butterfly_fma_lane.h"
+
+namespace {
+
+struct Avx512Ops {
+    static constexpr unsigned WIDTH = 8;
+    using D = __m512d;
+    using F = __m256;
+    using M = __mmask8;
+    static D set(double x) { return _mm512_set1_pd(x); }
+    static D load(const double* p) { return _mm512_load_pd(p); }
+    static F load_float(const float* p) { return _mm256_load_ps(p); }
+    static M field_in_range(F x, int32_t low, int32_t high)
+    {
+        const __m256i field =
+            _mm256_and_si256(_mm256_castps_si256(x), _mm256_set1_epi32(static_cast<int32_t>(FLOAT_FIELD)));
+        return static_cast<M>(_mm256_cmpgt_epi32_mask(field, _mm256_set1_epi32(low)) &
+                              _mm256_cmpgt_epi32_mask(_mm256_set1_epi32(high), field));
+    }
+    static D to_double(F x) { return _mm512_cvtps_pd(x); }
+    static F to_float(D x) { return _mm512_cvtpd_ps(x); }
+    static D add(D x, D y) { return _mm512_add_pd(x, y); }
+    static D sub(D x, D y) { return _mm512_sub_pd(x, y); }
+    static D mul(D x, D y) { return _mm512_mul_pd(x, y); }
+    static D neg(D x) { return _mm512_xor_pd(x, _mm512_set1_pd(-0.0)); }
+    static D abs(D x) { return _mm512_andnot_pd(_mm512_set1_pd(-0.0), x); }
+    static D fms(D x, D y, D z) { return _mm512_fmsub_pd(x, y, z); }
+    static M ge(D x, D y) { return _mm512_cmp_pd_mask(x, y, _CMP_GE_OQ); }
+    static M lt(D x, D y) { return _mm512_cmp_pd_mask(x, y, _CMP_LT_OQ); }
+    static M eq(D x, D y) { return _mm512_cmp_pd_mask(x, y, _CMP_EQ_OQ); }
+    static M gt(D x, D y) { return _mm512_cmp_pd_mask(x, y, _CMP_GT_OQ); }
+    static F step_float(F x, M away)
+    {
+        const __m256i step = _mm256_mask_blend_epi32(away, _mm256_set1_epi32(-1), _mm256_set1_epi32(1));
+        return _mm256_castsi256_ps(_mm256_add_epi32(_mm256_castps_si256(x), step));
+    }
+    static M mand(M x, M y) { return static_cast<M>(x & y); }
+    static M is_zero(D x) { return _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ); }
+    static D select(M m, D x, D y) { return _mm512_mask_blend_pd(m, y, x); }
+    static D exponent_power(D x)
+    {
+        return _mm512_castsi512_pd(
+            _mm512_and_si512(_mm512_castpd_si512(x), _mm512_set1_epi64(0x7FF0000000000000)));
+    }
+    static F add_float(F x, F y, M m)
+    {
+        return _mm256_add_ps(_mm256_mask_blend_ps(m, _mm256_set1_ps(1.0f), x),
+                             _mm256_mask_blend_ps(m, _mm256_set1_ps(0.5f), y));
+    }
+    static void store_float(float* p, M m, F v) { _mm256_mask_store_ps(p, m, v); }
+    static uint32_t bits(M m) { return m; }
+};
+
+}  // namespace
+
+uint32_t sx_fma_lane_avx512(SxFmaBatch* b, unsigned count, const SxFmaRules* rules)
+{
+    return decide_batch<Avx512Ops>(b, count, rules);
+}
+#endif
