@@ -91,6 +91,9 @@ bool sx_fma_lane_supported(SxFmaLaneKind kind);
 // where it is not supported. The program never calls it.
 bool sx_fma_force(SxFmaLaneKind kind);
 
+// Back to the processor's own lane, after sx_fma_force.
+void sx_fma_unforce();
+
 // The lane of a kind, without choosing it (null where unsupported or SX_LANE_FUSED).
 SxFmaLane sx_fma_lane_of(SxFmaLaneKind kind);
 

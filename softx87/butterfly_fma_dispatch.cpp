@@ -67,3 +67,5 @@ bool sx_fma_force(SxFmaLaneKind kind)
     forced_kind = kind;
     return true;
 }
+
+void sx_fma_unforce() { forced_kind = -1; }
