@@ -1,8 +1,8 @@
 // The software x87's twiddled columns with each butterfly decided by the rounding test's
-// lane (softx87/butterfly_fma.h): the butterflies of a stage queued in batches with their
-// column's twiddle, each batch decided at once, the taken results written back and every
-// refused butterfly run by the fused integer butterfly, or the separate operations where
-// that refuses too. Private to kernel/, included by complex_fft_softx87.h, whose loops
+// lane (softx87/butterfly_fma.h): blocks of 16 butterflies, read and written by the lane
+// in place, and every butterfly it refuses run by the fused integer butterfly, or the
+// separate operations where that refuses too. Nothing survives a call: the twiddles come
+// from the recurrence, column by column, as in the other loops. Private to kernel/, included by complex_fft_softx87.h, whose loops
 // and tags it uses.
 #pragma once
 
@@ -23,113 +23,114 @@ inline void count_lane_refused(SoftX87Fused<COUNTED>, unsigned long butterflies)
     if constexpr (COUNTED) lane_kernel_refused_butterflies += butterflies;
 }
 
-// The butterflies queued for the lane: the batch, and for each entry where its a lies and
-// which of the queue's column twiddles it has (for a refusal). A stage's butterflies are
-// independent, each touches its own two elements, so a butterfly may wait in the queue
-// while others run; the queue is emptied before the stage ends. It lives on the stack
-// of one stage: nothing in it survives the transform.
-struct LaneQueue {
-    SxFmaBatch batch;
-    unsigned a_index[SX_FMA_BATCH];
-    unsigned char slot[SX_FMA_BATCH];
-    SxColumnTwiddle twiddles[SX_FMA_BATCH];
-    unsigned count;
-    unsigned slots;
-    int current;  // the slot of the column being queued, -1 before its first entry
-};
+// The samples as the lanes read them: each point a float re and a float im, in order.
+inline float* lane_floats(ComplexSample* x) { return &x->re; }
 
-// The queue decided and emptied: count entries padded to the lane's multiple of 8 with
-// values the lane computes on harmlessly (and whose results are not read).
+// The butterflies of a block the lane refused (bits of refused, butterfly e of the points
+// first + e * step and that + le2, with the column twiddle twiddles[e], or twiddles[0]
+// for all where the block is one column's), each by the fused integer butterfly or, where
+// that refuses too, the separate operations.
 template <bool COUNTED>
-SX_NOINLINE void lane_flush(SoftX87Fused<COUNTED> tag, LaneQueue* q, ComplexSample* x, unsigned le2, SxFmaLane lane)
+SX_NOINLINE void lane_refused(SoftX87Fused<COUNTED> tag, ComplexSample* x, unsigned first, unsigned step,
+                              unsigned le2, uint32_t refused, const SxColumnTwiddle* twiddles, bool one_column)
 {
-    const unsigned n = q->count;
-    const unsigned padded = (n + 7) & ~7u;
-    SxFmaBatch& b = q->batch;
-    for (unsigned j = n; j < padded; ++j) {
-        b.are[j] = b.aim[j] = 1.0f;
-        b.bre[j] = b.bim[j] = 0.5f;
-        b.ur_hi[j] = b.ui_hi[j] = 0.5;
-        b.ur_lo[j] = b.ui_lo[j] = 0.0;
+    while (refused != 0) {
+        const unsigned e = static_cast<unsigned>(__builtin_ctz(refused));
+        refused &= refused - 1;
+        count_lane_refused(tag, 1);
+        ComplexSample* a = &x[first + e * step];
+        fused_or_separate_butterfly(tag, a, a + le2, twiddles[one_column ? 0 : e]);
     }
-    const uint32_t taken = lane(&b, padded, &sx_fma_rules);
-    for (unsigned j = 0; j < n; ++j) {
-        ComplexSample* a = &x[q->a_index[j]];
-        ComplexSample* c = a + le2;
-        if (SX_LIKELY((taken >> j) & 1)) {
-            a->re = b.are[j];
-            a->im = b.aim[j];
-            c->re = b.bre[j];
-            c->im = b.bim[j];
-        } else {
-            count_lane_refused(tag, 1);
-            fused_or_separate_butterfly(tag, a, c, q->twiddles[q->slot[j]]);
-        }
-    }
-    q->count = 0;
-    q->slots = 0;
-    q->current = -1;
 }
 
-// Column k's butterflies queued with its twiddle t; the whole column by the fused integer
-// butterfly where the lanes do not take the twiddle (outside 2^-300 .. 4).
-template <bool COUNTED>
-SX_ALWAYS_INLINE inline void lane_column(SoftX87Fused<COUNTED> tag, LaneQueue* q, ComplexSample* x, unsigned k,
-                                         unsigned count, unsigned le, unsigned le2, const SxColumnTwiddle& t,
-                                         SxFmaLane lane)
+// Twiddle entries the lanes compute on harmlessly, for a block's inactive butterflies.
+inline void clear_lane_twiddles(SxFmaTwiddles* t)
 {
-    double ur_hi, ur_lo, ui_hi, ui_lo;
-    if (SX_UNLIKELY(!sx_fma_twiddle(&t, &ur_hi, &ur_lo, &ui_hi, &ui_lo))) {
+    for (unsigned e = 0; e < SX_FMA_BLOCK; ++e) {
+        t->ur_hi[e] = t->ui_hi[e] = 0.5;
+        t->ur_lo[e] = t->ui_lo[e] = 0.0;
+    }
+}
+
+// Column k (twiddle t) of a stage whose columns have 16 butterflies or more, a multiple of
+// 16: blocks of 16 of its butterflies, le apart, the twiddle in every entry. The whole
+// column by the fused integer butterfly where the lanes do not take the twiddle (outside
+// 2^-300 .. 4).
+template <bool COUNTED>
+SX_ALWAYS_INLINE inline void lane_column(SoftX87Fused<COUNTED> tag, ComplexSample* x, unsigned k, unsigned count,
+                                         unsigned le, unsigned le2, const SxColumnTwiddle& t, SxFmaLane lane)
+{
+    SxFmaTwiddles tw;
+    if (SX_UNLIKELY(!sx_fma_twiddle(&t, &tw.ur_hi[0], &tw.ur_lo[0], &tw.ui_hi[0], &tw.ui_lo[0]))) {
         count_lane_refused(tag, (count - k + le - 1) / le);
         fused_column(tag, x, k, count, le, le2, t);
         return;
     }
-    q->current = -1;
-    SxFmaBatch& b = q->batch;
-    for (unsigned i = k; i < count; i += le) {
-        if (q->current < 0) {
-            q->twiddles[q->slots] = t;
-            q->current = static_cast<int>(q->slots++);
-        }
-        const unsigned j = q->count++;
-        const ComplexSample* a = &x[i];
-        const ComplexSample* c = &x[i + le2];
-        b.are[j] = a->re;
-        b.aim[j] = a->im;
-        b.bre[j] = c->re;
-        b.bim[j] = c->im;
-        b.ur_hi[j] = ur_hi;
-        b.ur_lo[j] = ur_lo;
-        b.ui_hi[j] = ui_hi;
-        b.ui_lo[j] = ui_lo;
-        q->a_index[j] = i;
-        q->slot[j] = static_cast<unsigned char>(q->current);
-        if (q->count == SX_FMA_BATCH) lane_flush(tag, q, x, le2, lane);
+    for (unsigned e = 1; e < SX_FMA_BLOCK; ++e) {
+        tw.ur_hi[e] = tw.ur_hi[0];
+        tw.ur_lo[e] = tw.ur_lo[0];
+        tw.ui_hi[e] = tw.ui_hi[0];
+        tw.ui_lo[e] = tw.ui_lo[0];
+    }
+    constexpr uint32_t ALL = (1u << SX_FMA_BLOCK) - 1;
+    for (unsigned i = k; i < count; i += SX_FMA_BLOCK * le) {
+        const uint32_t taken = lane(lane_floats(x), i, le, le2, ALL, &tw, &sx_fma_rules);
+        if (SX_UNLIKELY(taken != ALL)) lane_refused(tag, x, i, le, le2, ALL & ~taken, &t, true);
     }
 }
 
 // Columns k = 1 .. le2-1 as the fused loops run them (twiddled_columns), each butterfly
-// through the lane; tw the stage twiddle taken apart, inexact raised.
+// through the lane; tw the stage twiddle taken apart, inexact raised. Where a column has
+// 16 butterflies or more, a block is 16 of one column's; where it has fewer (the last four
+// stages), a block is the butterflies of 16 neighbouring columns, whose points are
+// neighbours too, each with its column's twiddle.
 template <bool COUNTED>
 SX_NOINLINE void lane_twiddled_columns(SoftX87Fused<COUNTED> tag, ComplexSample* x, unsigned count, unsigned le,
                                        unsigned le2, SoftX87 wr, SoftX87 wi, const SxColumnTwiddle& tw,
                                        SxFmaLane lane)
 {
-    LaneQueue q;
-    q.count = 0;
-    q.slots = 0;
-    q.current = -1;
     SxColumnTwiddle tu = tw;  // the twiddle of column k
     unsigned k = 1;
     SoftX87 ur, ui;
-    while (k < le2) {
-        lane_column(tag, &q, x, k, count, le, le2, tu, lane);
-        ++k;
-        if (SX_LIKELY(sx_column_twiddle_step(&tu, &tw))) continue;
-        separate_step(tu, wr, wi, &ur, &ui);
-        k = separate_columns_until_taken(tag, x, k, count, le, le2, ur, ui, wr, wi, &tu);
+    if (count / le >= SX_FMA_BLOCK) {
+        while (k < le2) {
+            lane_column(tag, x, k, count, le, le2, tu, lane);
+            ++k;
+            if (SX_LIKELY(sx_column_twiddle_step(&tu, &tw))) continue;
+            separate_step(tu, wr, wi, &ur, &ui);
+            k = separate_columns_until_taken(tag, x, k, count, le, le2, ur, ui, wr, wi, &tu);
+        }
+        return;
     }
-    if (q.count != 0) lane_flush(tag, &q, x, le2, lane);
+    while (k < le2) {
+        // Up to 16 neighbouring columns from base, each with its twiddle, until a step the
+        // fused form refuses (its columns then by the separate operations).
+        const unsigned base = k;
+        SxColumnTwiddle twiddles[SX_FMA_BLOCK];
+        SxFmaTwiddles lanes;
+        clear_lane_twiddles(&lanes);
+        uint32_t active = 0;
+        for (unsigned e = 0; e < SX_FMA_BLOCK && k < le2; ++e) {
+            twiddles[e] = tu;
+            if (SX_LIKELY(sx_fma_twiddle(&tu, &lanes.ur_hi[e], &lanes.ur_lo[e], &lanes.ui_hi[e], &lanes.ui_lo[e]))) {
+                active |= 1u << e;
+            } else {
+                count_lane_refused(tag, (count - k + le - 1) / le);
+                fused_column(tag, x, k, count, le, le2, tu);
+            }
+            ++k;
+            if (k >= le2) break;
+            if (SX_LIKELY(sx_column_twiddle_step(&tu, &tw))) continue;
+            separate_step(tu, wr, wi, &ur, &ui);
+            k = separate_columns_until_taken(tag, x, k, count, le, le2, ur, ui, wr, wi, &tu);
+            break;
+        }
+        if (active == 0) continue;
+        for (unsigned i = base; i < count; i += le) {
+            const uint32_t taken = lane(lane_floats(x), i, 1, le2, active, &lanes, &sx_fma_rules);
+            if (SX_UNLIKELY(taken != active)) lane_refused(tag, x, i, 1, le2, active & ~taken, twiddles, false);
+        }
+    }
 }
 
 }  // namespace complex_fft_detail

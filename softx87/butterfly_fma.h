@@ -31,23 +31,16 @@
 #define SX_FMA_X86 0
 #endif
 
-// Butterflies per batch; a lane's width divides it.
-constexpr unsigned SX_FMA_BATCH = 32;
+// Butterflies per block; a lane's width divides it.
+constexpr unsigned SX_FMA_BLOCK = 16;
 
-// A batch of twiddled butterflies, structure of arrays. In: entry j is the butterfly of
-// a = (are[j], aim[j]) and b = (bre[j], bim[j]) with the twiddle ur = ur_hi[j] + ur_lo[j],
-// ui = ui_hi[j] + ui_lo[j] (each exactly the extended twiddle, from sx_fma_twiddle). Out:
-// where a lane takes entry j, the four floats are its results (a + b, and (a - b) times
-// the conjugate of u), as the separate operations give them; elsewhere unchanged.
-struct SxFmaBatch {
-    alignas(64) float are[SX_FMA_BATCH];
-    alignas(64) float aim[SX_FMA_BATCH];
-    alignas(64) float bre[SX_FMA_BATCH];
-    alignas(64) float bim[SX_FMA_BATCH];
-    alignas(64) double ur_hi[SX_FMA_BATCH];
-    alignas(64) double ur_lo[SX_FMA_BATCH];
-    alignas(64) double ui_hi[SX_FMA_BATCH];
-    alignas(64) double ui_lo[SX_FMA_BATCH];
+// The twiddles of a block's butterflies: entry e's ur = ur_hi[e] + ur_lo[e] and ui =
+// ui_hi[e] + ui_lo[e], each exactly the extended twiddle (from sx_fma_twiddle).
+struct SxFmaTwiddles {
+    alignas(64) double ur_hi[SX_FMA_BLOCK];
+    alignas(64) double ur_lo[SX_FMA_BLOCK];
+    alignas(64) double ui_hi[SX_FMA_BLOCK];
+    alignas(64) double ui_lo[SX_FMA_BLOCK];
 };
 
 // The test's constants, as numbers rather than literals so that a test can plant a wrong
@@ -64,13 +57,18 @@ struct SxFmaRules {
 extern const SxFmaRules SX_FMA_PROVEN_RULES;  // {2^-63 (1 + 2^-10), 2^-24, 2^-25}
 extern SxFmaRules sx_fma_rules;               // the rules in use: SX_FMA_PROVEN_RULES
 
-// A lane: entries 0 .. count-1 of *b (count a multiple of 8, at most SX_FMA_BATCH;
-// entries the caller only pads with must still hold values, any), decided and, where
-// taken, written. Returns the taken entries, bit j for entry j. Requires the host's
-// round-to-nearest (the program's set-up) and, for its results to be the x87's flags as
-// well, inexact already raised in the software x87 (sx_inexact_raised()); it raises no
-// host flag but inexact, and that only where the software x87 has it.
-using SxFmaLane = uint32_t (*)(SxFmaBatch* b, unsigned count, const SxFmaRules* rules);
+// A lane: the block of butterflies e = 0 .. SX_FMA_BLOCK-1 whose bit is set in active,
+// butterfly e of the points a = first + e * step and b = a + le2 of the samples x (each a
+// float re and a float im, in that order) with the twiddle entry e of *t: a becomes
+// a + b, b becomes (a - b) times the conjugate of u, as the separate operations give
+// them, where the lane takes it. Returns the taken butterflies, bit e for butterfly e;
+// the others, and the inactive ones, are left as they were (an inactive one's points
+// must still be points of x). Requires the host's round-to-nearest (the program's
+// set-up) and, for its results to be the x87's flags as well, inexact already raised in
+// the software x87 (sx_inexact_raised()); it raises no host flag but inexact, and that
+// only where the software x87 has it.
+using SxFmaLane = uint32_t (*)(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                               const SxFmaTwiddles* t, const SxFmaRules* rules);
 
 enum SxFmaLaneKind {
     SX_LANE_FUSED = 0,  // no lane: the fused integer butterfly for every butterfly

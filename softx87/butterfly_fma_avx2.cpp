@@ -14,6 +14,18 @@ struct Avx2Ops {
     using D = __m256d;
     using F = __m128;
     using M = __m256d;  // all ones where true, in each double's place
+    using I = __m128i;  // the points of the samples
+    static I indices(unsigned start, unsigned stride)
+    {
+        return _mm_add_epi32(_mm_set1_epi32(static_cast<int>(start)),
+                             _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(static_cast<int>(stride))));
+    }
+    static I plus(I i, unsigned c) { return _mm_add_epi32(i, _mm_set1_epi32(static_cast<int>(c))); }
+    static M active(uint32_t bits)
+    {
+        const __m256i bit = _mm256_setr_epi64x(1, 2, 4, 8);
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), bit), bit));
+    }
     static D set(double x) { return _mm256_set1_pd(x); }
     static D load(const double* p) { return _mm256_load_pd(p); }
     static F load_float(const float* p) { return _mm_load_ps(p); }
@@ -60,13 +72,33 @@ struct Avx2Ops {
         return _mm_add_ps(_mm_blendv_ps(_mm_set1_ps(1.0f), x, fm), _mm_blendv_ps(_mm_set1_ps(0.5f), y, fm));
     }
     static void store_float(float* p, M m, F v) { _mm_store_ps(p, _mm_blendv_ps(_mm_load_ps(p), v, float_mask(m))); }
+    // Each point's re and im as one 64-bit word, gathered, then parted.
+    static void load_points(const float* x, I i, M on, F* re, F* im)
+    {
+        const __m256i words = _mm256_mask_i32gather_epi64(_mm256_set1_epi64x(0x3F8000003F800000), reinterpret_cast<const long long*>(x),
+                                                          i, _mm256_castpd_si256(on), 8);
+        *re = _mm256_castps256_ps128(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+        *im = _mm256_castps256_ps128(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7))));
+    }
+    static void store_points(float* x, I i, M m, F re, F im)
+    {
+        const int taken = _mm256_movemask_pd(m);
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+        const __m128 low = _mm_unpacklo_ps(re, im), high = _mm_unpackhi_ps(re, im);
+        if (taken & 1) _mm_storel_pi(reinterpret_cast<__m64*>(x + 2 * at[0]), low);
+        if (taken & 2) _mm_storeh_pi(reinterpret_cast<__m64*>(x + 2 * at[1]), low);
+        if (taken & 4) _mm_storel_pi(reinterpret_cast<__m64*>(x + 2 * at[2]), high);
+        if (taken & 8) _mm_storeh_pi(reinterpret_cast<__m64*>(x + 2 * at[3]), high);
+    }
     static uint32_t bits(M m) { return static_cast<uint32_t>(_mm256_movemask_pd(m)); }
 };
 
 }  // namespace
 
-uint32_t sx_fma_lane_avx2(SxFmaBatch* b, unsigned count, const SxFmaRules* rules)
+uint32_t sx_fma_lane_avx2(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                          const SxFmaTwiddles* t, const SxFmaRules* rules)
 {
-    return decide_batch<Avx2Ops>(b, count, rules);
+    return decide_block<Avx2Ops>(x, first, step, le2, active, t, rules);
 }
 #endif

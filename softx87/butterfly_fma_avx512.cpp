@@ -5,9 +5,10 @@
 
 #if SX_FMA_X86
 // GCC's conversions between widths start from an undefined vector, which its own
-// -Wmaybe-uninitialized then reports where they are inlined.
+// -Wuninitialized and -Wmaybe-uninitialized then report where they are inlined.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
@@ -20,6 +21,29 @@ struct Avx512Ops {
     using D = __m512d;
     using F = __m256;
     using M = __mmask8;
+    using I = __m256i;  // the points of the samples
+    static I indices(unsigned start, unsigned stride)
+    {
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
+                                _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                   _mm256_set1_epi32(static_cast<int>(stride))));
+    }
+    static I plus(I i, unsigned c) { return _mm256_add_epi32(i, _mm256_set1_epi32(static_cast<int>(c))); }
+    static M active(uint32_t bits) { return static_cast<M>(bits); }
+    // Each point's re and im as one 64-bit word, gathered, then parted; put together and
+    // scattered back.
+    static void load_points(const float* x, I i, M on, F* re, F* im)
+    {
+        const __m512i words = _mm512_mask_i32gather_epi64(_mm512_set1_epi64(0x3F8000003F800000), on, i, x, 8);
+        *re = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(words));
+        *im = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(_mm512_srli_epi64(words, 32)));
+    }
+    static void store_points(float* x, I i, M m, F re, F im)
+    {
+        const __m512i words = _mm512_or_si512(_mm512_cvtepu32_epi64(_mm256_castps_si256(re)),
+                                              _mm512_slli_epi64(_mm512_cvtepu32_epi64(_mm256_castps_si256(im)), 32));
+        _mm512_mask_i32scatter_epi64(x, m, i, words, 8);
+    }
     static D set(double x) { return _mm512_set1_pd(x); }
     static D load(const double* p) { return _mm512_load_pd(p); }
     static F load_float(const float* p) { return _mm256_load_ps(p); }
@@ -66,8 +90,9 @@ struct Avx512Ops {
 
 }  // namespace
 
-uint32_t sx_fma_lane_avx512(SxFmaBatch* b, unsigned count, const SxFmaRules* rules)
+uint32_t sx_fma_lane_avx512(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                            const SxFmaTwiddles* t, const SxFmaRules* rules)
 {
-    return decide_batch<Avx512Ops>(b, count, rules);
+    return decide_block<Avx512Ops>(x, first, step, le2, active, t, rules);
 }
 #endif

@@ -14,6 +14,22 @@ struct ScalarOps {
     using D = double;
     using F = float;
     using M = bool;
+    using I = unsigned;  // a point of the samples
+    static I indices(unsigned start, unsigned) { return start; }
+    static I plus(I i, unsigned c) { return i + c; }
+    static M active(uint32_t bits) { return (bits & 1) != 0; }
+    static void load_points(const float* x, I i, M on, F* re, F* im)
+    {
+        *re = on ? x[2 * i] : 1.0f;
+        *im = on ? x[2 * i + 1] : 1.0f;
+    }
+    static void store_points(float* x, I i, M m, F re, F im)
+    {
+        if (m) {
+            x[2 * i] = re;
+            x[2 * i + 1] = im;
+        }
+    }
     static D set(double x) { return x; }
     static D load(const double* p) { return *p; }
     static F load_float(const float* p) { return *p; }
@@ -73,8 +89,9 @@ struct ScalarOps {
 
 }  // namespace
 
-uint32_t sx_fma_lane_scalar(SxFmaBatch* b, unsigned count, const SxFmaRules* rules)
+uint32_t sx_fma_lane_scalar(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                            const SxFmaTwiddles* t, const SxFmaRules* rules)
 {
-    return decide_batch<ScalarOps>(b, count, rules);
+    return decide_block<ScalarOps>(x, first, step, le2, active, t, rules);
 }
 #endif

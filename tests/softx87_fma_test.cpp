@@ -73,49 +73,61 @@ struct Verdict {
     std::string first_wrong;
 };
 
-// The cases through a lane under rules, batch by batch; every taken one checked.
+// The cases through a lane under rules, a block at a time (a at points 0 .. 7, b at
+// 8 .. 15); every taken one checked. A case whose twiddle the lanes do not take is left
+// inactive.
 Verdict run_lane(SxFmaLane lane, const std::vector<Case>& cases, const SxFmaRules& rules)
 {
     Verdict v;
-    for (size_t start = 0; start < cases.size(); start += SX_FMA_BATCH) {
-        SxFmaBatch b{};
-        bool present[SX_FMA_BATCH] = {};
-        for (unsigned j = 0; j < SX_FMA_BATCH; ++j) {
-            b.are[j] = b.aim[j] = 1.0f;
-            b.bre[j] = b.bim[j] = 0.5f;
-            b.ur_hi[j] = b.ui_hi[j] = 0.5;
-            if (start + j >= cases.size()) continue;
-            const Case& c = cases[start + j];
-            SxColumnTwiddle t;
-            if (!sx_column_twiddle(c.ur, c.ui, &t) ||
-                !sx_fma_twiddle(&t, &b.ur_hi[j], &b.ur_lo[j], &b.ui_hi[j], &b.ui_lo[j]))
+    for (size_t start = 0; start < cases.size(); start += SX_FMA_BLOCK) {
+        float x[4 * SX_FMA_BLOCK];
+        SxFmaTwiddles t;
+        uint32_t active = 0;
+        for (unsigned e = 0; e < SX_FMA_BLOCK; ++e) {
+            x[2 * e] = x[2 * e + 1] = 1.0f;
+            x[2 * (e + SX_FMA_BLOCK)] = x[2 * (e + SX_FMA_BLOCK) + 1] = 0.5f;
+            t.ur_hi[e] = t.ui_hi[e] = 0.5;
+            t.ur_lo[e] = t.ui_lo[e] = 0.0;
+            if (start + e >= cases.size()) continue;
+            const Case& c = cases[start + e];
+            SxColumnTwiddle ct;
+            if (!sx_column_twiddle(c.ur, c.ui, &ct) ||
+                !sx_fma_twiddle(&ct, &t.ur_hi[e], &t.ur_lo[e], &t.ui_hi[e], &t.ui_lo[e]))
                 continue;
-            present[j] = true;
-            b.are[j] = c.are;
-            b.aim[j] = c.aim;
-            b.bre[j] = c.bre;
-            b.bim[j] = c.bim;
+            active |= 1u << e;
+            x[2 * e] = c.are;
+            x[2 * e + 1] = c.aim;
+            x[2 * (e + SX_FMA_BLOCK)] = c.bre;
+            x[2 * (e + SX_FMA_BLOCK) + 1] = c.bim;
         }
+        float before[4 * SX_FMA_BLOCK];
+        std::memcpy(before, x, sizeof x);
         sx_flags = SX_INEXACT;
         std::feclearexcept(FE_ALL_EXCEPT);
-        const uint32_t taken = lane(&b, SX_FMA_BATCH, &rules);
+        const uint32_t taken = lane(x, 0, 1, SX_FMA_BLOCK, active, &t, &rules);
         EXPECT_EQ(0, std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW))
             << "a lane raised a host flag but inexact";
         EXPECT_EQ(SX_INEXACT, sx_flags) << "a lane raised a flag of the software x87";
-        for (unsigned j = 0; j < SX_FMA_BATCH; ++j) {
-            if (!present[j] || !((taken >> j) & 1)) continue;
+        EXPECT_EQ(0u, taken & ~active) << "a lane took an inactive butterfly";
+        for (unsigned e = 0; e < SX_FMA_BLOCK; ++e) {
+            const float* a = &x[2 * e];
+            const float* b = &x[2 * (e + SX_FMA_BLOCK)];
+            if (!((taken >> e) & 1)) {
+                EXPECT_EQ(0, std::memcmp(a, &before[2 * e], 2 * sizeof(float))) << "a refused butterfly was written";
+                EXPECT_EQ(0, std::memcmp(b, &before[2 * (e + SX_FMA_BLOCK)], 2 * sizeof(float)));
+                continue;
+            }
             ++v.taken;
             unsigned other = 0;
-            const Outputs o = separate_outputs(cases[start + j], &other);
-            const bool same = bits_of(o.are) == bits_of(b.are[j]) && bits_of(o.aim) == bits_of(b.aim[j]) &&
-                              bits_of(o.bre) == bits_of(b.bre[j]) && bits_of(o.bim) == bits_of(b.bim[j]) &&
-                              other == 0;
+            const Outputs o = separate_outputs(cases[start + e], &other);
+            const bool same = bits_of(o.are) == bits_of(a[0]) && bits_of(o.aim) == bits_of(a[1]) &&
+                              bits_of(o.bre) == bits_of(b[0]) && bits_of(o.bim) == bits_of(b[1]) && other == 0;
             if (!same && v.wrong++ == 0) {
                 char s[120];
                 std::snprintf(s, sizeof s, " gives %08x %08x %08x %08x, the separate operations %08x %08x %08x %08x",
-                              bits_of(b.are[j]), bits_of(b.aim[j]), bits_of(b.bre[j]), bits_of(b.bim[j]),
-                              bits_of(o.are), bits_of(o.aim), bits_of(o.bre), bits_of(o.bim));
-                v.first_wrong = show(cases[start + j]) + s;
+                              bits_of(a[0]), bits_of(a[1]), bits_of(b[0]), bits_of(b[1]), bits_of(o.are),
+                              bits_of(o.aim), bits_of(o.bre), bits_of(o.bim));
+                v.first_wrong = show(cases[start + e]) + s;
             }
         }
     }

@@ -143,19 +143,24 @@ inline void two_sum(typename O::D x, typename O::D y, typename O::D* s, typename
     *e = O::add(O::sub(x, xv), O::sub(y, yv));
 }
 
-// Entries j .. j + O::WIDTH - 1 of the batch; the taken ones, bit 0 for entry j.
+// Butterflies h .. h + O::WIDTH - 1 of the block; the taken ones, bit 0 for butterfly h.
 template <class O>
-inline uint32_t decide_lanes(SxFmaBatch* b, unsigned j, const SxFmaRules& rules)
+inline uint32_t decide_lanes(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                             const SxFmaTwiddles* tw, unsigned h, const SxFmaRules& rules)
 {
     using D = typename O::D;
     using F = typename O::F;
     using M = typename O::M;
-    const F are_f = O::load_float(b->are + j), aim_f = O::load_float(b->aim + j);
-    const F bre_f = O::load_float(b->bre + j), bim_f = O::load_float(b->bim + j);
-    const M floats_in_range = O::mand(O::mand(O::field_in_range(are_f, LOW_FIELD, HIGH_FIELD),
-                                              O::field_in_range(aim_f, LOW_FIELD, HIGH_FIELD)),
-                                      O::mand(O::field_in_range(bre_f, LOW_FIELD, HIGH_FIELD),
-                                              O::field_in_range(bim_f, LOW_FIELD, HIGH_FIELD)));
+    using I = typename O::I;
+    const I a_at = O::indices(first + h * step, step);  // the points
+    const I b_at = O::plus(a_at, le2);
+    const M on = O::active(active >> h);
+    F are_f, aim_f, bre_f, bim_f;
+    O::load_points(x, a_at, on, &are_f, &aim_f);
+    O::load_points(x, b_at, on, &bre_f, &bim_f);
+    const M floats_in_range = O::mand(
+        on, O::mand(O::mand(O::field_in_range(are_f, LOW_FIELD, HIGH_FIELD), O::field_in_range(aim_f, LOW_FIELD, HIGH_FIELD)),
+                    O::mand(O::field_in_range(bre_f, LOW_FIELD, HIGH_FIELD), O::field_in_range(bim_f, LOW_FIELD, HIGH_FIELD))));
     const D are = O::select(floats_in_range, O::to_double(are_f), O::set(1.0));
     const D aim = O::select(floats_in_range, O::to_double(aim_f), O::set(1.0));
     const D bre = O::select(floats_in_range, O::to_double(bre_f), O::set(0.5));
@@ -163,8 +168,8 @@ inline uint32_t decide_lanes(SxFmaBatch* b, unsigned j, const SxFmaRules& rules)
     D tr, ti;
     const M exact = O::mand(exact_difference<O>(are, bre, &tr), exact_difference<O>(aim, bim, &ti));
 
-    const D urh = O::load(b->ur_hi + j), url = O::load(b->ur_lo + j);
-    const D uih = O::load(b->ui_hi + j), uil = O::load(b->ui_lo + j);
+    const D urh = O::load(tw->ur_hi + h), url = O::load(tw->ur_lo + h);
+    const D uih = O::load(tw->ui_hi + h), uil = O::load(tw->ui_lo + h);
 
     // b.re = ti*ui + ur*tr
     const D ph = O::mul(ti, uih), pe = O::fms(ti, uih, ph), pl = O::mul(ti, uil);
@@ -186,20 +191,20 @@ inline uint32_t decide_lanes(SxFmaBatch* b, unsigned j, const SxFmaRules& rules)
     const M taken = O::mand(O::mand(floats_in_range, exact), O::mand(re_ok, im_ok));
     const F sum_re = O::add_float(are_f, bre_f, floats_in_range);
     const F sum_im = O::add_float(aim_f, bim_f, floats_in_range);
-    O::store_float(b->are + j, taken, sum_re);
-    O::store_float(b->aim + j, taken, sum_im);
-    O::store_float(b->bre + j, taken, re);
-    O::store_float(b->bim + j, taken, im);
+    O::store_points(x, a_at, taken, sum_re, sum_im);
+    O::store_points(x, b_at, taken, re, im);
     return O::bits(taken);
 }
 
-// The whole batch.
+// The whole block.
 template <class O>
-inline uint32_t decide_batch(SxFmaBatch* b, unsigned count, const SxFmaRules* rules)
+inline uint32_t decide_block(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                             const SxFmaTwiddles* t, const SxFmaRules* rules)
 {
     const SxFmaRules r = *rules;
     uint32_t taken = 0;
-    for (unsigned j = 0; j < count; j += O::WIDTH) taken |= decide_lanes<O>(b, j, r) << j;
+    for (unsigned h = 0; h < SX_FMA_BLOCK; h += O::WIDTH)
+        taken |= decide_lanes<O>(x, first, step, le2, active, t, h, r) << h;
     return taken;
 }
 

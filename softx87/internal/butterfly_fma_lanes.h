@@ -8,9 +8,12 @@
 #include "softx87/butterfly_fma.h"
 
 #if SX_FMA_LANES
-uint32_t sx_fma_lane_scalar(SxFmaBatch* b, unsigned count, const SxFmaRules* rules);
+uint32_t sx_fma_lane_scalar(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                            const SxFmaTwiddles* t, const SxFmaRules* rules);
 #endif
 #if SX_FMA_X86
-uint32_t sx_fma_lane_avx2(SxFmaBatch* b, unsigned count, const SxFmaRules* rules);
-uint32_t sx_fma_lane_avx512(SxFmaBatch* b, unsigned count, const SxFmaRules* rules);
+uint32_t sx_fma_lane_avx2(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                            const SxFmaTwiddles* t, const SxFmaRules* rules);
+uint32_t sx_fma_lane_avx512(float* x, unsigned first, unsigned step, unsigned le2, uint32_t active,
+                            const SxFmaTwiddles* t, const SxFmaRules* rules);
 #endif
