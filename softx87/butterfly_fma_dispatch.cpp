@@ -28,10 +28,13 @@ SxFmaLaneKind best_kind()
 #endif
 }
 
+// CPUID's answer, read on first use (every thread that races to it reads the same).
+int processor = -1;
+
 SxFmaLaneKind processor_kind()
 {
-    static const SxFmaLaneKind kind = best_kind();
-    return kind;
+    if (processor < 0) processor = best_kind();
+    return static_cast<SxFmaLaneKind>(processor);
 }
 
 }  // namespace

@@ -73,23 +73,23 @@ INSTANTIATE_TEST_SUITE_P(EverySizeDirectionRangeAndLane, FusedKernel,
 
 TEST(FusedKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-  for (SxFmaLaneKind kind : forced_lanes()) {
-    SCOPED_TRACE(lane_kind_name(kind));
-    const ForcedLane lane(kind);
-    AlignedSamples fused(65536);
-    AlignedSamples separate(65536);
-    fill_test_signal(fused.data, 1024);
-    fill_test_signal(separate.data, 1024);
-    sx_flags = 0;
-    for (int pair = 0; pair < 20; ++pair) {
-        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
-            complex_fft_software_x87(fused.data, 1024, direction);
-            complex_fft_software_x87_separate(separate.data, 1024, direction);
-            ASSERT_EQ("", first_difference(fused.data, separate.data, 1024)) << "pair " << pair;
+    for (SxFmaLaneKind kind : forced_lanes()) {
+        SCOPED_TRACE(lane_kind_name(kind));
+        const ForcedLane lane(kind);
+        AlignedSamples fused(65536);
+        AlignedSamples separate(65536);
+        fill_test_signal(fused.data, 1024);
+        fill_test_signal(separate.data, 1024);
+        sx_flags = 0;
+        for (int pair = 0; pair < 20; ++pair) {
+            for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+                complex_fft_software_x87(fused.data, 1024, direction);
+                complex_fft_software_x87_separate(separate.data, 1024, direction);
+                ASSERT_EQ("", first_difference(fused.data, separate.data, 1024)) << "pair " << pair;
+            }
         }
+        sx_flags = 0;
     }
-    sx_flags = 0;
-  }
 }
 
 // The timed loop's pairs from clear flags, counted: the fused loops must take at least

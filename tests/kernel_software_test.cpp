@@ -149,23 +149,23 @@ TEST(SoftwareKernelDenormal, IsLeftOutWhereAnSseFloatStepTakesANaNAndASubnormal)
 // The timed loop's pattern: each call's outputs are the next call's inputs.
 TEST(SoftwareKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-  for (SxFmaLaneKind kind : forced_lanes()) {
-    const ForcedLane lane(kind);
-    for (const KernelInstance& hardware : kHardwareInstances) {
-        SCOPED_TRACE(std::string(hardware.name) + " " + lane_kind_name(kind));
-        AlignedSamples soft_block(65536);
-        AlignedSamples hard_block(65536);
-        fill_test_signal(hard_block.data, 1024);
-        fill_test_signal(soft_block.data, 1024);
-        for (int pair = 0; pair < 20; ++pair) {
-            for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
-                hardware.fft(hard_block.data, 1024, direction);
-                complex_fft_software_x87(soft_block.data, 1024, direction);
-                ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+    for (SxFmaLaneKind kind : forced_lanes()) {
+        const ForcedLane lane(kind);
+        for (const KernelInstance& hardware : kHardwareInstances) {
+            SCOPED_TRACE(std::string(hardware.name) + " " + lane_kind_name(kind));
+            AlignedSamples soft_block(65536);
+            AlignedSamples hard_block(65536);
+            fill_test_signal(hard_block.data, 1024);
+            fill_test_signal(soft_block.data, 1024);
+            for (int pair = 0; pair < 20; ++pair) {
+                for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+                    hardware.fft(hard_block.data, 1024, direction);
+                    complex_fft_software_x87(soft_block.data, 1024, direction);
+                    ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+                }
             }
         }
     }
-  }
 }
 
 }  // namespace
