@@ -56,6 +56,7 @@ struct Avx2Ops {
     static M mand(M x, M y) { return _mm256_and_pd(x, y); }
     static M is_zero(D x) { return _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_EQ_OQ); }
     static D select(M m, D x, D y) { return _mm256_blendv_pd(y, x, m); }
+    static F select_float(M m, F x, float y) { return _mm_blendv_ps(_mm_set1_ps(y), x, float_mask(m)); }
     static D exponent_power(D x)
     {
         return _mm256_and_pd(x, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
@@ -72,13 +73,19 @@ struct Avx2Ops {
         return _mm_add_ps(_mm_blendv_ps(_mm_set1_ps(1.0f), x, fm), _mm_blendv_ps(_mm_set1_ps(0.5f), y, fm));
     }
     static void store_float(float* p, M m, F v) { _mm_store_ps(p, _mm_blendv_ps(_mm_load_ps(p), v, float_mask(m))); }
-    // Each point's re and im as one 64-bit word, gathered, then parted.
+    // Each point's re and im as one 64-bit load, then parted; an inactive entry's from
+    // point 0, which every block's samples have. Loads, not a gather: qemu 7.2's user mode
+    // gathers wrongly, and the program runs there (tests, bench/compare_builds.py).
     static void load_points(const float* x, I i, M on, F* re, F* im)
     {
-        const __m256i words = _mm256_mask_i32gather_epi64(_mm256_set1_epi64x(0x3F8000003F800000), reinterpret_cast<const long long*>(x),
-                                                          i, _mm256_castpd_si256(on), 8);
-        *re = _mm256_castps256_ps128(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
-        *im = _mm256_castps256_ps128(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(words, _mm256_setr_epi32(1, 3, 5, 7, 1, 3, 5, 7))));
+        alignas(16) int at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_and_si128(i, _mm_castps_si128(float_mask(on))));
+        const __m128 p01 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(x + 2 * at[0]))),
+                                        reinterpret_cast<const __m64*>(x + 2 * at[1]));
+        const __m128 p23 = _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(x + 2 * at[2]))),
+                                        reinterpret_cast<const __m64*>(x + 2 * at[3]));
+        *re = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+        *im = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
     }
     static void store_points(float* x, I i, M m, F re, F im)
     {

@@ -74,6 +74,7 @@ struct Avx512Ops {
     static M mand(M x, M y) { return static_cast<M>(x & y); }
     static M is_zero(D x) { return _mm512_cmp_pd_mask(x, _mm512_setzero_pd(), _CMP_EQ_OQ); }
     static D select(M m, D x, D y) { return _mm512_mask_blend_pd(m, y, x); }
+    static F select_float(M m, F x, float y) { return _mm256_mask_blend_ps(m, _mm256_set1_ps(y), x); }
     static D exponent_power(D x)
     {
         return _mm512_castsi512_pd(

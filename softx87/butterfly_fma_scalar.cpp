@@ -63,6 +63,7 @@ struct ScalarOps {
     static M mand(M x, M y) { return x & y; }
     static M is_zero(D x) { return x == 0; }
     static D select(M m, D x, D y) { return m ? x : y; }
+    static F select_float(M m, F x, float y) { return m ? x : y; }
     static D exponent_power(D x)
     {
         uint64_t bits;

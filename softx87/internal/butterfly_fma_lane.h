@@ -161,10 +161,11 @@ inline uint32_t decide_lanes(float* x, unsigned first, unsigned step, unsigned l
     const M floats_in_range = O::mand(
         on, O::mand(O::mand(O::field_in_range(are_f, LOW_FIELD, HIGH_FIELD), O::field_in_range(aim_f, LOW_FIELD, HIGH_FIELD)),
                     O::mand(O::field_in_range(bre_f, LOW_FIELD, HIGH_FIELD), O::field_in_range(bim_f, LOW_FIELD, HIGH_FIELD))));
-    const D are = O::select(floats_in_range, O::to_double(are_f), O::set(1.0));
-    const D aim = O::select(floats_in_range, O::to_double(aim_f), O::set(1.0));
-    const D bre = O::select(floats_in_range, O::to_double(bre_f), O::set(0.5));
-    const D bim = O::select(floats_in_range, O::to_double(bim_f), O::set(0.5));
+    // Refused floats replaced before any arithmetic touches them.
+    const D are = O::to_double(O::select_float(floats_in_range, are_f, 1.0f));
+    const D aim = O::to_double(O::select_float(floats_in_range, aim_f, 1.0f));
+    const D bre = O::to_double(O::select_float(floats_in_range, bre_f, 0.5f));
+    const D bim = O::to_double(O::select_float(floats_in_range, bim_f, 0.5f));
     D tr, ti;
     const M exact = O::mand(exact_difference<O>(are, bre, &tr), exact_difference<O>(aim, bim, &ti));
 
