@@ -30,13 +30,21 @@ struct Avx512Ops {
     }
     static I plus(I i, unsigned c) { return _mm256_add_epi32(i, _mm256_set1_epi32(static_cast<int>(c))); }
     static M active(uint32_t bits) { return static_cast<M>(bits); }
-    // Each point's re and im as one 64-bit word, gathered, then parted; put together and
-    // scattered back.
+    // Each point's re and im by one 64-bit load, then parted (an inactive entry's from
+    // point 0, which every block's samples have): loads, which measured faster than a
+    // gather here (AMD's Zen 4); put together and scattered back, which measured faster
+    // than a store per point.
     static void load_points(const float* x, I i, M on, F* re, F* im)
     {
-        const __m512i words = _mm512_mask_i32gather_epi64(_mm512_set1_epi64(0x3F8000003F800000), on, i, x, 8);
-        *re = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(words));
-        *im = _mm256_castsi256_ps(_mm512_cvtepi64_epi32(_mm512_srli_epi64(words, 32)));
+        alignas(32) int at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_maskz_mov_epi32(on, i));
+        const auto pair = [&](int e) {
+            return _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(x + 2 * at[e]))),
+                                reinterpret_cast<const __m64*>(x + 2 * at[e + 1]));
+        };
+        const __m256 low = _mm256_set_m128(pair(4), pair(0)), high = _mm256_set_m128(pair(6), pair(2));
+        *re = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        *im = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
     }
     static void store_points(float* x, I i, M m, F re, F im)
     {
