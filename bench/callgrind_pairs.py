@@ -5,7 +5,8 @@
 
 For each BUILD (a build directory, default `build`; it must hold
 bench/dravolin_kernel_pairs) and each instance it has (the hardware x87, the software x87
-fused, the software x87 by its separate operations alone), runs dravolin_kernel_pairs
+fused, the software x87 by its separate operations alone, the fused one with each lane of
+its rounding test forced that the processor, as valgrind presents it, has), runs dravolin_kernel_pairs
 under `valgrind --tool=callgrind` for 1 and for 1 + N pairs (default N = 2) and prints the
 difference over N: the instructions of one of the timed loop's pairs, start-up and the
 first call's set-up left out. A count, not a time: the load of a shared machine does not
@@ -20,7 +21,7 @@ import subprocess
 import sys
 
 COLLECTED = re.compile(r"Collected\s*:\s*(\d+)")
-INSTANCES = ("hardware", "fused", "separate")
+INSTANCES = ("hardware", "fused", "separate", "fused-nolane", "fused-scalar", "fused-avx2", "fused-avx512")
 
 
 def instructions(program, instance, pairs):
@@ -43,7 +44,7 @@ def main():
     if shutil.which("valgrind") is None:
         sys.exit("no valgrind: install it (Debian: apt-get install valgrind)")
     width = max(len(b) for b in args.builds)
-    print(f"{'build':<{width}}  {'instance':<8}  {'instructions per pair':>21}  {'/ hardware':>10}")
+    print(f"{'build':<{width}}  {'instance':<12}  {'instructions per pair':>21}  {'/ hardware':>10}")
     for build in args.builds:
         program = os.path.join(build, "bench", "dravolin_kernel_pairs")
         if not os.path.isfile(program):
@@ -57,7 +58,7 @@ def main():
             if instance == "hardware":
                 hardware = per_pair
             ratio = f"{per_pair / hardware:>10.2f}" if hardware else f"{'':>10}"
-            print(f"{build:<{width}}  {instance:<8}  {per_pair:>21,.0f}  {ratio}", flush=True)
+            print(f"{build:<{width}}  {instance:<12}  {per_pair:>21,.0f}  {ratio}", flush=True)
 
 
 if __name__ == "__main__":

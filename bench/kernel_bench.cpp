@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/binary128_kernel.h"
+#include "bench/fresh_inputs.h"
 #include "bench/floor_kernel.h"
 #include "bench/plain_transcription.h"
 #include "kernel/complex_fft.h"
@@ -77,10 +78,38 @@ BENCHMARK_CAPTURE(BM_Pair, floor, floor_transform);
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
 BENCHMARK_CAPTURE(BM_Pair, hardware_x87, complex_fft_hardware_x87);
 #endif
+// The software x87 also on 8 fresh inputs and with each lane of its rounding test forced
+// (BM_SoftPair below).
 BENCHMARK_CAPTURE(BM_Pair, software_x87, complex_fft_software_x87);
 // The same by the software x87's separate operations alone: what the fused butterflies
 // gain.
 BENCHMARK_CAPTURE(BM_Pair, software_x87_separate, complex_fft_software_x87_separate);
+
+// Pairs cycling through the repeated input or 8 fresh ones (bench/fresh_inputs.h), the
+// software x87's with each lane forced (lane -1 the processor's own, 0 none), the
+// hardware x87 beside them in the same run.
+void BM_SoftPair(benchmark::State& state, TransformRoutine transform, bool lanes)
+{
+    const int inputs = static_cast<int>(state.range(0));
+    if (lanes && !force_lane(state, state.range(1))) return;
+    ComplexSample* x = fresh_inputs(inputs, kPoints);
+    int next = 0;
+    for (auto _ : state) {
+        ComplexSample* b = x + static_cast<ptrdiff_t>(next) * kPoints;
+        transform(b, kPoints, FFT_FORWARD);
+        transform(b, kPoints, FFT_INVERSE);
+        next = next + 1 == inputs ? 0 : next + 1;
+        benchmark::ClobberMemory();
+    }
+    pair_counters(state);
+    sx_fma_unforce();
+    std::free(x);
+}
+BENCHMARK_CAPTURE(BM_SoftPair, software_x87, complex_fft_software_x87, true)->Apply(inputs_and_lanes);
+BENCHMARK_CAPTURE(BM_SoftPair, software_x87_separate, complex_fft_software_x87_separate, false)->Apply(inputs_only);
+#if DRAVOLIN_LONG_DOUBLE_IS_X87
+BENCHMARK_CAPTURE(BM_SoftPair, hardware_x87, complex_fft_hardware_x87, false)->Apply(inputs_only);
+#endif
 #if DRAVOLIN_HAVE_BINARY128
 BENCHMARK_CAPTURE(BM_Pair, binary128, complex_fft_binary128);
 #endif

@@ -2,7 +2,10 @@
 // the test signal, each call's outputs the next one's inputs) through one instance of the
 // kernel, and nothing else: the program callgrind_pairs.py counts instructions in.
 //
-//     dravolin_kernel_pairs hardware|fused|separate PAIRS
+//     dravolin_kernel_pairs hardware|fused|separate|fused-<lane> PAIRS
+//
+// fused-nolane, fused-scalar, fused-avx2, fused-avx512: the fused instance with that lane
+// of the rounding test forced (softx87/butterfly_fma.h).
 //
 // Exit status 0, or 2 for an instance this build does not have or a bad argument.
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
+#include "softx87/butterfly_fma.h"
 
 int main(int argc, char** argv)
 {
@@ -24,6 +28,11 @@ int main(int argc, char** argv)
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
     if (std::strcmp(argv[1], "hardware") == 0) fft = complex_fft_hardware_x87;
 #endif
+    static const char* const lanes[] = {"fused-nolane", "fused-scalar", "fused-avx2", "fused-avx512"};
+    for (int lane = 0; lane < 4; ++lane) {
+        if (std::strcmp(argv[1], lanes[lane]) == 0 && sx_fma_force(static_cast<SxFmaLaneKind>(lane)))
+            fft = complex_fft_software_x87;
+    }
     const long pairs = std::strtol(argv[2], nullptr, 10);
     if (fft == nullptr || pairs < 0) {
         std::fprintf(stderr, "%s: no instance %s in this build, or a bad count\n", argv[0], argv[1]);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/binary128_kernel.h"
+#include "bench/fresh_inputs.h"
 #include "extended/extended.h"
 
 #include "kernel/complex_fft_variants.h"
@@ -26,39 +27,47 @@ namespace {
 
 constexpr int N = 1024;
 
-// Forward-and-inverse pairs of the test signal in place, as the program's timed loop runs
-// them; items/s is pairs per second.
-void run_pairs(benchmark::State& state, TransformRoutine transform)
+// Forward-and-inverse pairs in place, as the program's timed loop runs them: of the test
+// signal again and again (inputs 1), or cycling through 8 fresh inputs (inputs 8), each
+// carried on by its own pairs (bench/fresh_inputs.h); the software x87's with each lane
+// of its rounding test (lane -1 the processor's own, 0 none). items/s is pairs per second.
+void run_pairs(benchmark::State& state, TransformRoutine transform, bool lanes)
 {
-    auto* x = static_cast<ComplexSample*>(std::aligned_alloc(64, N * sizeof(ComplexSample)));
-    fill_test_signal(x, N);
+    const int inputs = static_cast<int>(state.range(0));
+    if (lanes && !force_lane(state, state.range(1))) return;
+    ComplexSample* x = fresh_inputs(inputs, N);
+    int next = 0;
     for (auto _ : state) {
-        transform(x, N, FFT_FORWARD);
-        transform(x, N, FFT_INVERSE);
+        ComplexSample* b = x + static_cast<ptrdiff_t>(next) * N;
+        transform(b, N, FFT_FORWARD);
+        transform(b, N, FFT_INVERSE);
+        next = next + 1 == inputs ? 0 : next + 1;
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+    sx_fma_unforce();
     std::free(x);
 }
 
-void BM_pair_soft(benchmark::State& s) { run_pairs(s, complex_fft_software_x87); }
-BENCHMARK(BM_pair_soft);
+void BM_pair_soft(benchmark::State& s) { run_pairs(s, complex_fft_software_x87, true); }
+BENCHMARK(BM_pair_soft)->Apply(inputs_and_lanes);
 #if DRAVOLIN_LONG_DOUBLE_IS_X87
-void BM_pair_hardware(benchmark::State& s) { run_pairs(s, complex_fft_hardware_x87); }
-BENCHMARK(BM_pair_hardware);
+void BM_pair_hardware(benchmark::State& s) { run_pairs(s, complex_fft_hardware_x87, false); }
+BENCHMARK(BM_pair_hardware)->Apply(inputs_only);
 #endif
 #if DRAVOLIN_HAVE_BINARY128
-void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_binary128); }
-BENCHMARK(BM_pair_float128);
+void BM_pair_float128(benchmark::State& s) { run_pairs(s, complex_fft_binary128, false); }
+BENCHMARK(BM_pair_float128)->Apply(inputs_only);
 #endif
 
 // One twiddled butterfly, fused and by the separate operations, over the same 1024
 // butterflies: the test signal's points paired as the first stage pairs them, each with
 // the twiddle of its column, started from inexact raised as the kernel's are. Each
-// iteration starts again from the same floats. items/s is butterflies per second; the
-// fused one's share of a pair is in BM_pair_soft above.
+// iteration starts again from the same floats (inputs 1), or from the next of 8 sets of
+// floats from other seeds (inputs 8). items/s is butterflies per second; the fused one's
+// share of a pair is in BM_pair_soft above.
 struct ButterflyData {
-    std::vector<float> floats;  // a.re, a.im, b.re, b.im of each butterfly
+    std::vector<float> floats;  // a.re, a.im, b.re, b.im of each butterfly, then the next set's
     std::vector<SoftX87> ur, ui;
     std::vector<SxColumnTwiddle> twiddles;
 };
@@ -67,8 +76,15 @@ const ButterflyData& butterflies()
 {
     static ButterflyData d = [] {
         ButterflyData o;
-        std::vector<ComplexSample> x(2 * N);
-        fill_test_signal(x.data(), 2 * N);
+        ComplexSample* sets = fresh_inputs(static_cast<int>(FRESH_INPUTS), 2 * N);
+        for (int set = 1; set < FRESH_INPUTS; ++set) {
+            const ComplexSample* y = sets + static_cast<ptrdiff_t>(set) * 2 * N;
+            for (int k = 0; k < N; ++k) o.floats.insert(o.floats.end(), {y[k].re, y[k].im, y[k + N].re, y[k + N].im});
+        }
+        std::vector<ComplexSample> x(sets, sets + 2 * N);
+        std::free(sets);
+        std::vector<float> later(o.floats);
+        o.floats.clear();
         SoftX87 wr = sx_from_double(0.99998117528260111), wi = sx_from_double(-0.0061358846491544753);
         SoftX87 ur = wr, ui = wi;
         for (int k = 0; k < N; ++k) {
@@ -82,6 +98,7 @@ const ButterflyData& butterflies()
             ui = sx_sum_of_products(ui, wr, ur, wi);
             ur = next_r;
         }
+        o.floats.insert(o.floats.end(), later.begin(), later.end());  // set 0 first
         return o;
     }();
     return d;
@@ -90,11 +107,14 @@ const ButterflyData& butterflies()
 void BM_soft_butterfly_fused(benchmark::State& state)
 {
     const ButterflyData& d = butterflies();
-    std::vector<float> f(d.floats.size());
+    const int sets = static_cast<int>(state.range(0));
+    std::vector<float> f(4 * N);
     sx_flags |= SX_INEXACT;
     long refused = 0;
+    int set = 0;
     for (auto _ : state) {
-        std::memcpy(f.data(), d.floats.data(), f.size() * sizeof f[0]);
+        std::memcpy(f.data(), d.floats.data() + static_cast<size_t>(set) * f.size(), f.size() * sizeof f[0]);
+        set = set + 1 == sets ? 0 : set + 1;
         for (int k = 0; k < N; ++k) {
             float* v = &f[4 * static_cast<size_t>(k)];
             refused += !sx_twiddled_butterfly(&v[0], &v[1], &v[2], &v[3], &d.twiddles[k]);
@@ -109,10 +129,13 @@ void BM_soft_butterfly_fused(benchmark::State& state)
 void BM_soft_butterfly_separate(benchmark::State& state)
 {
     const ButterflyData& d = butterflies();
-    std::vector<float> f(d.floats.size());
+    const int sets = static_cast<int>(state.range(0));
+    std::vector<float> f(4 * N);
     sx_flags |= SX_INEXACT;
+    int set = 0;
     for (auto _ : state) {
-        std::memcpy(f.data(), d.floats.data(), f.size() * sizeof f[0]);
+        std::memcpy(f.data(), d.floats.data() + static_cast<size_t>(set) * f.size(), f.size() * sizeof f[0]);
+        set = set + 1 == sets ? 0 : set + 1;
         for (int k = 0; k < N; ++k) {
             float* v = &f[4 * static_cast<size_t>(k)];
             const SoftX87 tr = sx_wide_difference(v[0], v[2]);
@@ -129,8 +152,8 @@ void BM_soft_butterfly_separate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-BENCHMARK(BM_soft_butterfly_fused);
-BENCHMARK(BM_soft_butterfly_separate);
+BENCHMARK(BM_soft_butterfly_fused)->Apply(inputs_only);
+BENCHMARK(BM_soft_butterfly_separate)->Apply(inputs_only);
 
 struct Operands {
     std::vector<SoftX87> a, b;

@@ -8,6 +8,7 @@
 
 #include "config/arithmetic.h"
 #include "complex_fft_generic.h"
+#include "softx87/butterfly_fma.h"
 
 namespace complex_fft_detail {
 
@@ -33,7 +34,7 @@ inline void count_separate(SoftX87Fused<COUNTED>, unsigned long butterflies)
 // integer work ran slower under node: V8 compiled it worse there. The twiddle comes by
 // pointer: as values, WebAssembly's C ABI would pass it through memory anyway. The x87
 // type keeps its columns inline (WrittenOut), where its values stay in registers.
-SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsigned count, unsigned le,
+SX_NOINLINE inline void twiddled_column_out_of_line(ComplexSample* x, unsigned k, unsigned count, unsigned le,
                                               unsigned le2, const SoftX87* u)
 {
     const SoftX87 ur = u[0];
@@ -41,7 +42,7 @@ SX_NOINLINE inline void twiddled_column_apart(ComplexSample* x, unsigned k, unsi
     for (unsigned i = k; i < count; i += le) twiddled_butterfly<SoftX87>(&x[i], &x[i + le2], ur, ui);
 }
 
-// The separate operations' loops: those written out, each twiddled column apart.
+// The separate operations' loops: those written out, each twiddled column out of line.
 inline void untwiddled_column(SoftX87Separate, ComplexSample* x, unsigned count, unsigned le, unsigned le2)
 {
     untwiddled_column(WrittenOut<SoftX87>{}, x, count, le, le2);
@@ -54,7 +55,7 @@ inline void twiddled_columns(SoftX87Separate, ComplexSample* x, unsigned count, 
     SoftX87 ui = wi;
     for (unsigned k = 1; k < le2; ++k) {
         const SoftX87 u[2] = {ur, ui};
-        twiddled_column_apart(x, k, count, le, le2, u);
+        twiddled_column_out_of_line(x, k, count, le, le2, u);
         advance_twiddle(&ur, &ui, wr, wi);
     }
 }
@@ -142,7 +143,7 @@ SX_NOINLINE unsigned separate_columns_until_taken(SoftX87Fused<COUNTED> tag, Com
 {
     for (; k < le2 && !sx_column_twiddle(ur, ui, tu); ++k) {
         const SoftX87 u[2] = {ur, ui};
-        twiddled_column_apart(x, k, count, le, le2, u);
+        twiddled_column_out_of_line(x, k, count, le, le2, u);
         count_separate(tag, (count - k + le - 1) / le);
         advance_twiddle(&ur, &ui, wr, wi);
     }
@@ -168,6 +169,8 @@ inline void separate_step(const SxColumnTwiddle& t, SoftX87 wr, SoftX87 wi, Soft
 // refuses, untouched, runs the separate operations, the reference, instead; a twiddle
 // it refuses sends its column to them, and the columns after it come back to the fused
 // form from the next twiddle it takes. A function of its own, for node's sake as above.
+// Where the processor has a lane of the rounding test (softx87/butterfly_fma.h), the
+// columns' butterflies go through it instead (complex_fft_softx87_fma.h).
 template <bool COUNTED>
 SX_NOINLINE void twiddled_columns(SoftX87Fused<COUNTED> tag, ComplexSample* x, unsigned count, unsigned le,
                                   unsigned le2, SoftX87 wr, SoftX87 wi)
@@ -178,6 +181,12 @@ SX_NOINLINE void twiddled_columns(SoftX87Fused<COUNTED> tag, ComplexSample* x, u
         count_separate(tag, (count / le) * (le2 - 1));
         return;
     }
+#if SX_FMA_LANES
+    if (const SxFmaLane lane = sx_fma_lane()) {
+        lane_twiddled_columns(tag, x, count, le, le2, wr, wi, tw, lane);
+        return;
+    }
+#endif
     SxColumnTwiddle tu = tw;  // the twiddle of column k
     unsigned k = 1;
     SoftX87 ur, ui;
@@ -213,3 +222,6 @@ template <class T>
 using KernelLoops = std::conditional_t<std::is_same<T, SoftX87>::value, SoftX87Loops, WrittenOut<T>>;
 
 }  // namespace complex_fft_detail
+
+// The lanes' loops, which twiddled_columns above finds by its tag when instantiated.
+#include "complex_fft_softx87_fma.h"

@@ -7,6 +7,7 @@
 
 namespace complex_fft_detail {
 unsigned long fused_kernel_separate_butterflies = 0;
+unsigned long lane_kernel_refused_butterflies = 0;
 }
 
 int16_t complex_fft_software_x87(ComplexSample* samples, int16_t n, int16_t direction)
@@ -24,6 +25,7 @@ int16_t complex_fft_software_x87_counted(ComplexSample* samples, int16_t n, int1
 {
     using namespace complex_fft_detail;
     fused_kernel_separate_butterflies = 0;
+    lane_kernel_refused_butterflies = 0;
     int16_t result;
     if constexpr (DRAVOLIN_SOFTX87_FUSED != 0) {
         result = complex_fft_over<SoftX87, SoftX87Fused<true>>(samples, n, direction);
@@ -35,11 +37,14 @@ int16_t complex_fft_software_x87_counted(ComplexSample* samples, int16_t n, int1
     return result;
 }
 
+unsigned long software_x87_lane_refusals() { return complex_fft_detail::lane_kernel_refused_butterflies; }
+
 void software_x87_stage_columns(ComplexSample* x, unsigned count, unsigned le, SoftX87 wr, SoftX87 wi,
                                 bool fused, unsigned long* separate_butterflies)
 {
     using namespace complex_fft_detail;
     fused_kernel_separate_butterflies = 0;
+    lane_kernel_refused_butterflies = 0;
     if (fused) {
         untwiddled_column(SoftX87Fused<true>{}, x, count, le, le / 2);
         twiddled_columns(SoftX87Fused<true>{}, x, count, le, le / 2, wr, wi);

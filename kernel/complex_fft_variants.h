@@ -23,6 +23,11 @@ int16_t complex_fft_software_x87_separate(ComplexSample* samples, int16_t n, int
 int16_t complex_fft_software_x87_counted(ComplexSample* samples, int16_t n, int16_t direction,
                                          unsigned long* separate_butterflies);
 
+// The butterflies the rounding test's lane (softx87/butterfly_fma.h) refused in the last
+// call of complex_fft_software_x87_counted or software_x87_stage_columns, each then run
+// by the fused integer butterfly; 0 where no lane ran.
+unsigned long software_x87_lane_refusals();
+
 // One stage's columns over the software x87, count points of x in groups of le, the
 // stage twiddle (wr, wi): by the fused loops (fused) or the separate ones, with their
 // counted refusals as above. For the tests of the loops' own protocol, which the

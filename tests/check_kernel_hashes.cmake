@@ -3,11 +3,12 @@
 # output with EXPECTED_FILE to the byte, with the platform's line ends (LINE_END "CRLF" or
 # "LF"). With MAX_POINTS below 8192 the expected lines are those of the sizes up to it.
 # On a difference it names the first cases that differ.
+# PROGRAM_ARGUMENT, if set, is passed to the program (the software x87's lane to force).
 #   cmake -DPROGRAM=... -DEXPECTED_FILE=... -DLINE_END=LF [-DMAX_POINTS=8192] [-DEMULATOR=...]
-#         -P check_kernel_hashes.cmake
+#         [-DPROGRAM_ARGUMENT=...] -P check_kernel_hashes.cmake
 get_filename_component(expected_name "${EXPECTED_FILE}" NAME_WE)
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${expected_name}_output.txt")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM}
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${expected_name}_output${PROGRAM_ARGUMENT}.txt")
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${PROGRAM_ARGUMENT}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "exit status ${status}, not 0; standard error:\n${err}")

@@ -50,6 +50,12 @@ foreach(plant_line IN LISTS dravolin_software_plants)
   set(planted_sources "")
   foreach(source IN LISTS dravolin_softx87_sources)
     list(APPEND planted_sources ${root}/softx87/${source})
+    # A lane's instruction set, as softx87/ compiles the source.
+    get_source_file_property(options ${PROJECT_SOURCE_DIR}/softx87/${source} DIRECTORY ${PROJECT_SOURCE_DIR}/softx87
+                             COMPILE_OPTIONS)
+    if(options)
+      set_source_files_properties(${root}/softx87/${source} PROPERTIES COMPILE_OPTIONS "${options}")
+    endif()
   endforeach()
   set(target check_planted_software_${plant})
   add_executable(${target} check_planted.cpp ${dravolin_planted_check_sources} ${planted_sources})

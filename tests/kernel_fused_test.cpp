@@ -5,14 +5,18 @@
 // share of the butterflies the fused loops take; and the loops' own protocol (the
 // precondition, a refused twiddle) on stages the kernel's twiddles never make.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "kernel/complex_fft_variants.h"
 #include "measure/signal_generator.h"
+#include "softx87/butterfly_fma.h"
 #include "softx87/softx87.h"
 #include "tests/support/aligned_samples.h"
+#include "tests/support/fma_lanes.h"
 #include "tests/support/kernel_inputs.h"
 #include "tests/support/kernel_instances.h"
 
@@ -33,11 +37,13 @@ const InputRange kRanges[] = {
     {"FewBitsWide", false, -40, 40, Special::NONE, 4},
 };
 
-class FusedKernel : public testing::TestWithParam<TransformCase> {};
+// Each case with each lane of the rounding test forced (tests/support/fma_lanes.h).
+class FusedKernel : public testing::TestWithParam<std::tuple<TransformCase, SxFmaLaneKind>> {};
 
 TEST_P(FusedKernel, MatchesTheSeparateOperations)
 {
-    const TransformCase c = GetParam();
+    const TransformCase c = std::get<0>(GetParam());
+    const ForcedLane lane(std::get<1>(GetParam()));
     const auto n = static_cast<int16_t>(c.n);
     const unsigned seed = transform_case_seed(c);
     AlignedSamples fused(65536);
@@ -59,24 +65,31 @@ TEST_P(FusedKernel, MatchesTheSeparateOperations)
     sx_flags = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, FusedKernel, testing::ValuesIn(transform_cases(kRanges)),
-                         transform_case_name);
+INSTANTIATE_TEST_SUITE_P(EverySizeDirectionRangeAndLane, FusedKernel,
+                         testing::ValuesIn(with_every_lane(transform_cases(kRanges))),
+                         [](const testing::TestParamInfo<std::tuple<TransformCase, SxFmaLaneKind>>& info) {
+                             return lane_case_name(info, transform_case_name);
+                         });
 
 TEST(FusedKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-    AlignedSamples fused(65536);
-    AlignedSamples separate(65536);
-    fill_test_signal(fused.data, 1024);
-    fill_test_signal(separate.data, 1024);
-    sx_flags = 0;
-    for (int pair = 0; pair < 20; ++pair) {
-        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
-            complex_fft_software_x87(fused.data, 1024, direction);
-            complex_fft_software_x87_separate(separate.data, 1024, direction);
-            ASSERT_EQ("", first_difference(fused.data, separate.data, 1024)) << "pair " << pair;
+    for (SxFmaLaneKind kind : forced_lanes()) {
+        SCOPED_TRACE(lane_kind_name(kind));
+        const ForcedLane lane(kind);
+        AlignedSamples fused(65536);
+        AlignedSamples separate(65536);
+        fill_test_signal(fused.data, 1024);
+        fill_test_signal(separate.data, 1024);
+        sx_flags = 0;
+        for (int pair = 0; pair < 20; ++pair) {
+            for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+                complex_fft_software_x87(fused.data, 1024, direction);
+                complex_fft_software_x87_separate(separate.data, 1024, direction);
+                ASSERT_EQ("", first_difference(fused.data, separate.data, 1024)) << "pair " << pair;
+            }
         }
+        sx_flags = 0;
     }
-    sx_flags = 0;
 }
 
 // The timed loop's pairs from clear flags, counted: the fused loops must take at least
@@ -100,6 +113,33 @@ TEST(FusedKernelShare, TakesAlmostEveryButterflyOfTheTestSignal)
         }
     }
     EXPECT_LE(separate * 1000, total) << separate << " of " << total << " butterflies by the separate operations";
+    sx_flags = 0;
+}
+
+// The same pairs through the rounding test's lane, where the processor has one: it must
+// take all but 3 % of the butterflies (the refused share is printed; 2.6 % today), or
+// the fused integer butterfly would be doing the lane's work. What it refuses is nearly
+// all in the columns whose twiddle is the recurrence's (2^-65, 1 - 2^-64): there ti * ui
+// lies within 2^-64 |ti| of ti, and where ti needs 25 bits, ti is a float rounding
+// boundary itself, closer to the sum than the x87's own roundings: no bound decides it.
+TEST(FusedKernelShare, TheLaneTakesAlmostEveryButterflyOfTheTestSignal)
+{
+    if (sx_fma_lane() == nullptr) GTEST_SKIP() << "no lane of the rounding test on this build or processor";
+    AlignedSamples x(65536);
+    fill_test_signal(x.data, 1024);
+    sx_flags = 0;
+    unsigned long lane_refused = 0;
+    unsigned long total = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+            unsigned long separate = 0;
+            ASSERT_EQ(FFT_OK, complex_fft_software_x87_counted(x.data, 1024, direction, &separate));
+            lane_refused += software_x87_lane_refusals();
+            total += 512 * 10;
+        }
+    }
+    std::printf("lane %d refused %lu of %lu butterflies\n", static_cast<int>(sx_fma_lane_kind()), lane_refused, total);
+    EXPECT_LE(lane_refused * 100, total * 3) << lane_refused << " of " << total << " butterflies refused by the lane";
     sx_flags = 0;
 }
 
@@ -139,11 +179,12 @@ const StageCase kStageCases[] = {
     {"OddColumnRefusedLaterStage", 64, 16, 0, 0.09375, 0xa646e17211cbfeb6u, 0x3ffc, SX_INEXACT, 4},
 };
 
-class FusedStageColumns : public testing::TestWithParam<StageCase> {};
+class FusedStageColumns : public testing::TestWithParam<std::tuple<StageCase, SxFmaLaneKind>> {};
 
 TEST_P(FusedStageColumns, MatchTheSeparateLoops)
 {
-    const StageCase c = GetParam();
+    const StageCase c = std::get<0>(GetParam());
+    const ForcedLane lane(std::get<1>(GetParam()));
     SoftX87 wr, wi;
     if (c.wr_bits != 0) {
         wr = sx_from_bits(c.wr_exponent, c.wr_bits);
@@ -176,7 +217,11 @@ TEST_P(FusedStageColumns, MatchTheSeparateLoops)
     sx_flags = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, FusedStageColumns, testing::ValuesIn(kStageCases),
-                         [](const testing::TestParamInfo<StageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, FusedStageColumns,
+    testing::ValuesIn(with_every_lane(std::vector<StageCase>(std::begin(kStageCases), std::end(kStageCases)))),
+    [](const testing::TestParamInfo<std::tuple<StageCase, SxFmaLaneKind>>& info) {
+        return lane_case_name(info, [](const testing::TestParamInfo<StageCase>& i) { return std::string(i.param.name); });
+    });
 
 }  // namespace

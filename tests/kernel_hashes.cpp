@@ -10,7 +10,10 @@
 // layer's console functions only, formats its numbers with format/, takes its buffer
 // from the port layer, and uses no other library. A target short of memory builds it with
 // DRAVOLIN_HASH_MAX_POINTS lower (a power of two from 1024 up): it then prints the
-// file's lines of the sizes up to that one, and the check compares those.
+// file's lines of the sizes up to that one, and the check compares those. Where the
+// software x87 has lanes of its rounding test (softx87/butterfly_fma.h), an argument
+// 0 .. 3 forces one (SxFmaLaneKind) where the processor has it, so that each is held to
+// the same file; without one, or with one it lacks, the processor's own.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,6 +23,9 @@
 #include "platform/platform.h"
 #include "start/console_text.h"
 #include "start/program_start.h"
+#if __has_include("softx87/butterfly_fma.h")
+#include "softx87/butterfly_fma.h"
+#endif
 
 #ifndef DRAVOLIN_HASH_MAX_POINTS
 #define DRAVOLIN_HASH_MAX_POINTS 8192
@@ -77,8 +83,15 @@ void run_chain(ComplexSample* samples)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+#if defined(SX_FMA_LANES) && SX_FMA_LANES
+    if (argc > 1 && argv[1][0] >= '0' && argv[1][0] <= '3' && argv[1][1] == '\0')
+        sx_fma_force(static_cast<SxFmaLaneKind>(argv[1][0] - '0'));
+#else
+    (void)argc;
+    (void)argv;
+#endif
     // The program's own environment: a 64-bit significand on every target, and a fault,
     // the hardware's or the software x87's, ends the run with its report.
     program_start("kernel_hashes");

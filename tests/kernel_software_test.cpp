@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "measure/signal_generator.h"
 #include "softx87/softx87.h"
 #include "tests/support/aligned_samples.h"
+#include "tests/support/fma_lanes.h"
 #include "tests/support/kernel_inputs.h"
 #include "tests/support/kernel_instances.h"
 
@@ -61,11 +63,13 @@ unsigned hardware_flags()
 const std::vector<KernelInstance> kHardwareInstances =
     kernel_instances([](const KernelInstance& i) { return i.hardware && i.fft != &complex_fft; });
 
-class SoftwareKernel : public testing::TestWithParam<TransformCase> {};
+// Each case with each lane of the software x87's rounding test forced.
+class SoftwareKernel : public testing::TestWithParam<std::tuple<TransformCase, SxFmaLaneKind>> {};
 
 TEST_P(SoftwareKernel, MatchesTheHardwareKernel)
 {
-    const TransformCase c = GetParam();
+    const TransformCase c = std::get<0>(GetParam());
+    const ForcedLane lane(std::get<1>(GetParam()));
     const auto n = static_cast<int16_t>(c.n);
     const unsigned seed = transform_case_seed(c);
     AlignedSamples soft_block(65536);
@@ -89,8 +93,11 @@ TEST_P(SoftwareKernel, MatchesTheHardwareKernel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySizeDirectionAndRange, SoftwareKernel, testing::ValuesIn(transform_cases(kRanges)),
-                         transform_case_name);
+INSTANTIATE_TEST_SUITE_P(EverySizeDirectionRangeAndLane, SoftwareKernel,
+                         testing::ValuesIn(with_every_lane(transform_cases(kRanges))),
+                         [](const testing::TestParamInfo<std::tuple<TransformCase, SxFmaLaneKind>>& info) {
+                             return lane_case_name(info, transform_case_name);
+                         });
 
 // The one flag the kernels' float steps may raise differently: denormal. The x87 raises
 // it when it loads a subnormal float, whatever the other operand; SSE, where a float sum
@@ -142,17 +149,20 @@ TEST(SoftwareKernelDenormal, IsLeftOutWhereAnSseFloatStepTakesANaNAndASubnormal)
 // The timed loop's pattern: each call's outputs are the next call's inputs.
 TEST(SoftwareKernelChained, StaysBitForBitOverTheTimedLoopsRoundTrips)
 {
-    for (const KernelInstance& hardware : kHardwareInstances) {
-        SCOPED_TRACE(hardware.name);
-        AlignedSamples soft_block(65536);
-        AlignedSamples hard_block(65536);
-        fill_test_signal(hard_block.data, 1024);
-        fill_test_signal(soft_block.data, 1024);
-        for (int pair = 0; pair < 20; ++pair) {
-            for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
-                hardware.fft(hard_block.data, 1024, direction);
-                complex_fft_software_x87(soft_block.data, 1024, direction);
-                ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+    for (SxFmaLaneKind kind : forced_lanes()) {
+        const ForcedLane lane(kind);
+        for (const KernelInstance& hardware : kHardwareInstances) {
+            SCOPED_TRACE(std::string(hardware.name) + " " + lane_kind_name(kind));
+            AlignedSamples soft_block(65536);
+            AlignedSamples hard_block(65536);
+            fill_test_signal(hard_block.data, 1024);
+            fill_test_signal(soft_block.data, 1024);
+            for (int pair = 0; pair < 20; ++pair) {
+                for (int16_t direction : {FFT_FORWARD, FFT_INVERSE}) {
+                    hardware.fft(hard_block.data, 1024, direction);
+                    complex_fft_software_x87(soft_block.data, 1024, direction);
+                    ASSERT_EQ("", first_difference(soft_block.data, hard_block.data, 1024)) << "pair " << pair;
+                }
             }
         }
     }
