@@ -4,9 +4,15 @@
 # With -DANY_KIND=ON any kind of fault will do: an emulator without flags sees only the
 # NaNs and infinities that the overflow left, and which of them remain is its own.
 #   cmake -DPROGRAM=... -DHEAD_FILE=... -DLINE_END=LF [-DEMULATOR=...] [-DANY_KIND=ON] -P check_fault_run.cmake
-get_filename_component(name "${PROGRAM}" NAME_WE)
+# The output file is named for the program, its arguments and the emulator: two cases
+# that run at once (the same program with and without an argument) must not share one.
+list(GET PROGRAM 0 program_path)
+get_filename_component(name "${program_path}" NAME_WE)
+set(arguments "${PROGRAM}")
+list(REMOVE_AT arguments 0)
+string(MAKE_C_IDENTIFIER "${arguments}" arguments_id)
 string(MAKE_C_IDENTIFIER "${EMULATOR}" emulator_id)
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_${emulator_id}_output.txt")
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_${arguments_id}_${emulator_id}_output.txt")
 separate_arguments(EMULATOR)
 execute_process(COMMAND ${EMULATOR} ${PROGRAM}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)

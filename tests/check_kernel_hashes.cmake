@@ -6,8 +6,11 @@
 # PROGRAM_ARGUMENT, if set, is passed to the program (the software x87's lane to force).
 #   cmake -DPROGRAM=... -DEXPECTED_FILE=... -DLINE_END=LF [-DMAX_POINTS=8192] [-DEMULATOR=...]
 #         [-DPROGRAM_ARGUMENT=...] -P check_kernel_hashes.cmake
+# Named for the whole run: two cases that run at once must not share the file.
 get_filename_component(expected_name "${EXPECTED_FILE}" NAME_WE)
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${expected_name}_output${PROGRAM_ARGUMENT}.txt")
+string(MD5 run_id "${EMULATOR}|${PROGRAM}|${PROGRAM_ARGUMENT}")
+string(SUBSTRING "${run_id}" 0 12 run_id)
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${expected_name}_output${PROGRAM_ARGUMENT}_${run_id}.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${PROGRAM_ARGUMENT}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL "0")

@@ -4,8 +4,12 @@
 #   cmake -DPROGRAM=... [-DARGUMENT=...] -DEXPECTED_FILE=... -DEXPECTED_STATUS=0 -DLINE_END=LF
 #         [-DLEAVE_OUT=FPTAN,Transforms] [-DEMULATOR=...] -P check_report.cmake
 # Through a file: an output variable would lose the CR of each CR LF.
+# Named for the whole run, not the expected report alone: cases that hold different runs
+# to one report (the DOS check with and without a memory limit) may run at once.
 string(MAKE_C_IDENTIFIER "${EXPECTED_FILE}" output_name)
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/check_report_${output_name}.txt")
+string(MD5 run_id "${EMULATOR}|${PROGRAM}|${ARGUMENT}")
+string(SUBSTRING "${run_id}" 0 12 run_id)
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/check_report_${output_name}_${run_id}.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENT}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ "${output_file}" out_hex HEX)  # the bytes themselves
