@@ -27,9 +27,10 @@ def load():
         return None
 
 
-def busy(averages):
-    """True when the 1-minute load average exceeds half the cores."""
-    return averages is not None and averages[0] > cores() / 2
+def busy(averages, own=0):
+    """True when the 1-minute load average, less OWN (the processes of the script's own
+    that it counts), exceeds half the cores."""
+    return averages is not None and averages[0] - own > cores() / 2
 
 
 def describe(averages):
@@ -54,9 +55,11 @@ def report(moment, averages, out=sys.stdout):
 
 def warn_if_busy(before, after, out=sys.stdout):
     """The warning, once, when the load before or after the runs exceeded half the cores.
-    Returns True when it was given."""
-    high = [f"{moment} {averages[0]:.2f}" for moment, averages in (("before", before), ("after", after))
-            if busy(averages)]
+    After the runs the average holds the script's own: its one run at a time, which is not
+    another's load (on two cores it alone would reach half of them). Returns True when it
+    was given."""
+    high = [f"{moment} {averages[0]:.2f}" for moment, averages, own in (("before", before, 0), ("after", after, 1))
+            if busy(averages, own)]
     if not high:
         return False
     loud([f"WARNING: the machine was busy: load average {' and '.join(high)},",

@@ -50,27 +50,48 @@ bool read_mxcsr(uint32_t* mxcsr)
 #endif
 }
 
+// The words the program's floating-point set-up leaves, as they read back: the x87's
+// control word (round to nearest, 64-bit precision, invalid, zero divide and overflow
+// unmasked; bit 6 reads as one) and MXCSR's controls (the same masks, flush to zero and
+// denormals are zero off; its sticky flags, bits 0-5, aside).
+constexpr uint16_t X87_CONTROL_SET = 0x0372;
+constexpr uint32_t MXCSR_CONTROLS_SET = 0x1900;
+constexpr uint32_t MXCSR_FLAGS = 0x3F;
+
 // What of the processor's floating-point state the check computes in, as the program's
-// set-up left it.
+// set-up left it, and what the set-up sets where they differ (an emulator that keeps
+// another word, a test that plants one).
 void report_state(const X87Side* x87)
 {
     uint32_t mxcsr = 0;
     const bool sse = read_mxcsr(&mxcsr);
+    if (x87 == nullptr && !sse) {
+        text_put("Set: no processor state: the software x87 keeps its own.\n");
+        return;
+    }
+    const uint16_t control = x87 != nullptr ? x87->control() : X87_CONTROL_SET;
+    const bool as_set = control == X87_CONTROL_SET && (!sse || (mxcsr & ~MXCSR_FLAGS) == MXCSR_CONTROLS_SET);
     text_put("Set: ");
     if (x87 != nullptr) {
         text_put("x87 control word ");
-        text_put_hex(x87->control(), 4);
+        text_put_hex(control, 4);
         if (sse) text_put(" and ");
     }
     if (sse) {
         text_put("MXCSR ");
         text_put_hex(mxcsr, 4);
     }
-    if (x87 == nullptr && !sse) {
-        text_put("no processor state: the software x87 keeps its own.\n");
+    if (as_set) {
+        text_put(x87 != nullptr && sse ? ", as dravolin sets them.\n" : ", as dravolin sets it.\n");
         return;
     }
-    text_put(x87 != nullptr && sse ? ", as dravolin sets them.\n" : ", as dravolin sets it.\n");
+    text_put("; dravolin sets ");
+    if (x87 != nullptr) {
+        text_put_hex(X87_CONTROL_SET, 4);
+        if (sse) text_put(" and ");
+    }
+    if (sse) text_put_hex(MXCSR_CONTROLS_SET, 4);
+    text_put(".\n");
 }
 
 // ---- Transforms ------------------------------------------------------------------------
@@ -177,6 +198,7 @@ struct ProbeSide {
     ProbeResult (*run)(const Probe* probe);
     int run_count;
     int different;
+    int values_differ;  // of those, the probes whose value differs, not only a flag or C1/C2
 };
 
 bool side_runs(const ProbeSide& side, const Probe& probe)
@@ -207,6 +229,10 @@ void list_probes(ProbeSide* side, bool put)
         const ProbeResult result = side->run(&probe);
         if (probe_results_equal(result, probe.expected)) continue;
         ++side->different;
+        if (probe.operation != PROBE_TANGENT_RANGE && (result.sign_exponent != probe.expected.sign_exponent ||
+                                                       result.bits != probe.expected.bits)) {
+            ++side->values_differ;
+        }
         if (!put) continue;
         text_put("  ");
         text_put(probe.name);
@@ -250,7 +276,7 @@ void report_probes(ProbeSide* x87, ProbeSide* software)
     text_put(x87 != nullptr ? " in software:\n" : " differ in software:\n");
     for (ProbeSide* side : sides) {
         if (side != nullptr && side->different != 0) {
-            side->run_count = side->different = 0;
+            side->run_count = side->different = side->values_differ = 0;
             list_probes(side, true);
         }
     }
@@ -494,7 +520,6 @@ int dravolin_check(const X87Side* x87)
     // that, for its own copy of the software x87.
     sx_flags = 0;
     sx_fault_handler = platform_fp_fault;
-    platform_name_program("dravolin-check");
     if (!platform_console_open()) return RUN_STATUS_OUTPUT_FAILED;
     // A stop request (Ctrl+C, a signal) acts after a transform, as in the program.
     platform_stop_requests_open();
@@ -531,23 +556,29 @@ int dravolin_check(const X87Side* x87)
         report_held(software_held, "Transforms: ");
     }
     transform_buffers_close();
-    ProbeSide machine_side = {"this x87", "on this x87", probe_on_machine, 0, 0};
-    ProbeSide software_side = {"the software x87", "in software", probe_on_software, 0, 0};
+    ProbeSide machine_side = {"this x87", "on this x87", probe_on_machine, 0, 0, 0};
+    ProbeSide software_side = {"the software x87", "in software", probe_on_software, 0, 0, 0};
     report_probes(x87 != nullptr ? &machine_side : nullptr, &software_side);
     if (x87 != nullptr) report_tangent(tangent);
     const int64_t tangent_ulps = tangent.worst;
     // The software side's transforms take their test signal from the build's arithmetic,
-    // which is the machine's x87 where there is one: where that x87's probes differ, so
-    // may the signal, and the software side's hashes say nothing of the software x87.
+    // which is the machine's x87 where there is one: where that x87's probes give other
+    // values, so may the signal, and the software side's hashes say nothing of the
+    // software x87 then. A flag, C1 or C2 of the x87's changes no value of the signal
+    // (its sums and quotients round as the value probes do; it takes no tangent), and
+    // the machine's tangent reaches the software side only where the kernel takes it
+    // from FPTAN, which held_to_table has answered: a software side that differs beside
+    // them is the software x87's own fault.
     const bool tangent_differs = tangent_ulps > FPTAN_MAKERS_ULPS;
     const bool x87_probes_differ = machine_side.different != 0 || tangent_differs;
-    const bool software_differs = software_side.different != 0 || (software_held.different != 0 && !x87_probes_differ);
+    const bool signal_may_differ = machine_side.values_differ != 0;
+    const bool software_differs = software_side.different != 0 || (software_held.different != 0 && !signal_may_differ);
     const bool x87_differs = x87_probes_differ || (side_by_side.different != 0 && !software_differs);
     if (x87_differs) {
         if (machine_side.different != 0) report_findings(machine_side);
         if (tangent_differs) text_put("Found: this x87's FPTAN is more than a few ulps off the tangent.\n");
         if (!x87_probes_differ) text_put("Found: every probe holds; this x87's arithmetic differs elsewhere.\n");
-        if (x87_probes_differ && software_held.different != 0) {
+        if (signal_may_differ && software_held.different != 0) {
             text_put("Found: the test signal, computed on this x87, differs too: the software\n"
                      "  x87's transforms of it are not an x87's.\n");
         }

@@ -21,8 +21,8 @@
 #include "check/x87_side.h"
 #include "check/x87_unit.h"
 #include "config/arithmetic.h"
-#include "start/fp_setup.h"
 #include "platform/platform.h"
+#include "start/program_start.h"
 
 namespace {
 
@@ -56,12 +56,11 @@ int16_t transform_after_signal(ComplexSample* samples, int16_t n, int16_t direct
 int main(int argc, char** argv)
 {
     if (argc != 2) return 64;
-    platform_name_program("dravolin-check");
 #if DRAVOLIN_TARGET_HAS_X87
     if (std::strcmp(argv[1], "flush-to-zero") == 0) set_mxcsr_bits(0x8000);
     if (std::strcmp(argv[1], "denormals-are-zero") == 0) set_mxcsr_bits(0x0040);
 #endif
-    run_fp_setup();
+    program_start("dravolin-check");
     if (std::strcmp(argv[1], "software") == 0 || std::strcmp(argv[1], "flush-to-zero") == 0 ||
         std::strcmp(argv[1], "denormals-are-zero") == 0) {
         return dravolin_check(check_x87_side());

@@ -11,7 +11,10 @@ set(dravolin_software_plants
   "products-sticky~internal/products.h~round_significand(&sig_p, &p.exponent, p.lo)~round_significand(&sig_p, &p.exponent, p.lo & HALF)"
   "multiply-sticky~internal/multiply.h~round_pack_raise(p.sign, p.exponent, p.hi, p.lo)~round_pack_raise(p.sign, p.exponent, p.hi, p.lo & HALF)"
   "float-store-tie-away~internal/store.h~bits += low > 0x8000000000u - ((m >> 40) & 1)~bits += low >= 0x8000000000u"
-  "no-denormal-on-load~load.cpp~raised |= SX_DENORMAL~raised |= 0u")
+  "no-denormal-on-load~load.cpp~raised |= SX_DENORMAL~raised |= 0u"
+  # One the probes cannot see: the fused k = 0 butterfly's last bit, which only the
+  # transforms show.
+  "untwiddled-bit~internal/butterfly.h~*bim = host_float_add(a_im, -b_im)~*bim = bits_float(float_bits(host_float_add(a_im, -b_im)) ^ 1u)")
 
 file(GLOB dravolin_softx87_files RELATIVE ${PROJECT_SOURCE_DIR}/softx87
      ${PROJECT_SOURCE_DIR}/softx87/*.h ${PROJECT_SOURCE_DIR}/softx87/*.cpp ${PROJECT_SOURCE_DIR}/softx87/internal/*.h)

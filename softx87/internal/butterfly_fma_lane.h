@@ -14,7 +14,7 @@
 // 1. Ranges, refused before anything is computed on them (integer tests on the float
 //    bits, so that no host flag can arise from a value refused): the four floats' fields
 //    24 .. 253 (2^-103 <= |x| < 2^127; no zero, subnormal, infinity or NaN); the
-//    twiddle's parts 2^-300 .. 2 (sx_fma_twiddle). Refused entries are given safe values
+//    twiddle's parts 2^-300 .. 4 (sx_fma_twiddle). Refused entries are given safe values
 //    (1 and 1/2) for the arithmetic, which is then computed and thrown away.
 // 2. The differences. tr = fl(a.re - b.re) is checked exact by the two-sum's error being
 //    0 (the two-sum is exact in round-to-nearest without overflow): then tr is the x87's
@@ -27,12 +27,14 @@
 //    ph + pe exactly, ph = fl(ti*ui_hi), pe = fma(ti, ui_hi, -ph): the exact product is
 //    a multiple of 2^-149 * 2^-352 = 2^-501, far above the double's 2^-1074, and below
 //    2^130, so neither part underflows or overflows. pl = fl(ti*ui_lo) is the one
-//    product rounded: |pl - ti*ui_lo| <= u^3 |ti ui| (1 + u). So p = ph + pe + pl with
-//    an error below 1.01 u^3 |p|; q = qh + qe + ql likewise.
+//    product rounded (ti has up to 53 bits, ui_lo 11): |pl - ti*ui_lo| <= u |ti ui_lo| <=
+//    u^2 |ti ui|. So p = ph + pe + pl with an error below 1.01 u^2 |p|; q likewise.
 // 4. The sum. (sh, sl) = two_sum(ph, qh), exact; t = ((pe + qe) + (pl + ql)) + sl: each
-//    of the five terms is at most 1.01 u A, and each partial sum below 5.1 u A, so the
-//    four roundings add at most 4 * 5.1 u^2 A and v = sh + t, the evaluation, is within
-//    E = 21 u^2 A + 2.02 u^3 A < 2^-97 A of p + q.
+//    pair of terms is small together: |pe| + |qe| <= u A, |pl| + |ql| <= 1.01 u A,
+//    |sl| <= u A, so the partial sums are at most u A, 1.01 u A, 2.01 u A and 3.01 u A
+//    (|t| < 3.1 u A), the four roundings add at most 7.1 u^2 A, and v = sh + t, the
+//    evaluation, is within E = 7.1 u^2 A + 1.01 u^2 A (1 + 2u) < 9 u^2 A < 2^-97 A of
+//    p + q.
 // 5. The x87's three roundings. Each round64 is within 2^-64 of its value relatively
 //    (half a unit of 64 bits), ties included: |P - p| <= 2^-64 |p|, |Q - q| <= 2^-64 |q|,
 //    |S - (P + Q)| <= 2^-64 |P + Q| <= 2^-64 (|p| + |q|)(1 + 2^-64). So |S - (p + q)| <=
@@ -59,7 +61,8 @@
 //             <= 2^-63 (1 + 2^-50) A + 2^-97 A + (|r|eval + 2^-104 A + 2^-52 h)
 //             <  2^-63 A + 2^-74 A + |r|eval,
 //    and the comparison's own rounding moves |r|eval + B by at most u h < 2^-75 A: so
-//    fl(|r|eval + B) < h gives |S - fd| < h, with 2^-63 (2^-10 - 2^-11) A to spare.
+//    fl(|r|eval + B) < h gives |S - fd| < h, with (2^-73 - 2^-74 - 2^-75) A = 2^-75 A
+//    to spare.
 //    S lies strictly inside the interval of values
 //    that round to fd, and round24(S) = fd, with no tie possible.
 //

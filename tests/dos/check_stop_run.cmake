@@ -5,7 +5,10 @@
 # must match PROBE_EXPECTED (the keys left in the keyboard's buffer).
 #   cmake -DEMULATOR=... -DPROGRAM=... -DHOW=ctrl-c|key-then-ctrl-c|keys-and-two-ctrl-c|ctrl-break|full-buffer-then-ctrl-c
 #         -DHEAD_FILE=... [-DPROBE_FILE=... -DPROBE_EXPECTED=regex] -P check_stop_run.cmake
-set(output_file "${CMAKE_CURRENT_BINARY_DIR}/stop_run_${HOW}_output.txt")
+# Named for the whole run: the same stop under DOSBox and on Bochs may run at once.
+string(MD5 run_id "${EMULATOR}|${PROGRAM}|${HOW}")
+string(SUBSTRING "${run_id}" 0 12 run_id)
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/stop_run_${HOW}_${run_id}_output.txt")
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${HOW}
                 OUTPUT_FILE "${output_file}" ERROR_VARIABLE err RESULT_VARIABLE status)
 string(REPLACE "\r\n" "\n" err "${err}")

@@ -3,8 +3,9 @@
 # skip, status 77): Bochs 2.7 (an exact x87), QEMU's TCG and v86 (npm, in tests/dos/v86,
 # `npm ci` there), with the reports each gives pinned in tests/check_reports/ (rewritten by
 # tests/pin_x87_reports.py). Included from tests/dos/CMakeLists.txt. Under Bochs a
-# run of DRAVCHK.EXE takes about 30 s, under QEMU 3 s and v86 6 s; a floppy's whole run
-# 10 s more; the emulated 5 seconds of the timed loop are seconds of the emulated clock.
+# run of DRAVCHK.EXE takes about 29 s, under QEMU 3 s and v86 5 s; a floppy's whole
+# run 31, 9 and 10 s (docs/port-dos.md); the emulated 5 seconds of the timed loop are
+# seconds of the emulated clock.
 if(NOT DRAVOLIN_BOOT_FLOPPY)
   return()
 endif()

@@ -96,11 +96,20 @@ def ppm_to_png(ppm, png):
 
 
 def monitor(path, command):
+    """Gives QEMU's monitor a command and returns once it has done it: the monitor shows
+    its prompt when it is ready, and again when the command is done (a screendump's file
+    then written whole), whatever the machine's load."""
+    prompt = b"(qemu) "
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
         s.connect(path)
-        s.settimeout(10)
+        s.settimeout(60)
+        seen = b""
+        while seen.count(prompt) < 1:
+            seen += s.recv(4096) or sys.exit("run_on_bios: QEMU's monitor closed")
         s.sendall(command.encode() + b"\n")
-        time.sleep(1)
+        seen = b""
+        while seen.count(prompt) < 1:
+            seen += s.recv(4096) or sys.exit("run_on_bios: QEMU's monitor closed")
 
 
 # QEMU's own exit status in a harness's run: isa-debug-exit's, (the last status << 1) | 1.
@@ -113,6 +122,8 @@ def boot_qemu(image, scratch, com1, com2, until, screenshot):
     if not qemu:
         sys.exit(SKIP)
     monitor_socket = os.path.join(scratch, "monitor")
+    if screenshot and os.path.exists(screenshot):
+        os.remove(screenshot)  # a screen left by an earlier run is not this run's
     process = subprocess.Popen(
         [qemu, "-accel", "tcg", "-display", "none", "-nodefaults", "-vga", "std", "-m", "16",
          "-drive", f"file={image},format=raw,if=floppy,snapshot=on", "-boot", "a",

@@ -457,7 +457,9 @@ async function robustnessCases() {
     const before = await places();
     fake.plan.push({ hold: true });
     await startSeries(p, 2);
-    await pause(600);
+    // The series has begun once the status says so: waited for, not timed.
+    await p.waitForFunction(() => /^Run 1 of 2: the accuracy check, about /.test(document.getElementById("status").textContent),
+                            { timeout: 10000, polling: 50 }).catch(() => {});
     const after = await places();
     const lines = await p.evaluate(() => Array.from(document.querySelectorAll("main *"))
       .filter((e) => e.children.length === 0 && e.getClientRects().length > 0 && /Run 1 of 2/.test(e.textContent))
@@ -560,7 +562,8 @@ async function robustnessCases() {
         `a series running in a tab whose clock is 120 s behind: ${elsewhere.kept[0] && elsewhere.kept[0][3]}`);
   // A Clear in tab a: said in b (running: its runs no longer kept) and in c.
   await press(a, "#clear");
-  await pause(500);
+  await Promise.all([b, c].map((t) => t.waitForFunction(() => /cleared in another tab/.test(document.getElementById("kept-said").textContent),
+                                                         { timeout: 10000, polling: 50 }).catch(() => {})));
   const saidIn = await Promise.all([b, c].map((t) => t.evaluate(() => document.getElementById("kept-said").textContent)));
   check(saidIn[0] === "The kept series were cleared in another tab; this series' runs are no longer kept." &&
         saidIn[1] === "The kept series were cleared in another tab.", `a Clear in another tab is said in each: ${JSON.stringify(saidIn)}`);
