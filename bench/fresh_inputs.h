@@ -62,3 +62,25 @@ inline void inputs_only(benchmark::internal::Benchmark* b)
     b->ArgNames({"inputs"});
     b->Arg(REPEATED_INPUT)->Arg(FRESH_INPUTS);
 }
+
+// Forward-and-inverse pairs of n points in place, as the program's timed loop runs them,
+// cycling through the inputs of state.range(0) (each carried on by its own pairs), with
+// the lane of state.range(1) forced where lanes is true (given back after). False, with
+// nothing run, where the processor lacks the lane; the caller sets its counters.
+inline bool run_fresh_pairs(benchmark::State& state, TransformRoutine transform, bool lanes, int n)
+{
+    const int inputs = static_cast<int>(state.range(0));
+    if (lanes && !force_lane(state, state.range(1))) return false;
+    ComplexSample* x = fresh_inputs(inputs, n);
+    int next = 0;
+    for (auto _ : state) {
+        ComplexSample* b = x + static_cast<ptrdiff_t>(next) * n;
+        transform(b, static_cast<int16_t>(n), FFT_FORWARD);
+        transform(b, static_cast<int16_t>(n), FFT_INVERSE);
+        next = next + 1 == inputs ? 0 : next + 1;
+        benchmark::ClobberMemory();
+    }
+    sx_fma_unforce();
+    std::free(x);
+    return true;
+}

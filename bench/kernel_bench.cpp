@@ -90,20 +90,7 @@ BENCHMARK_CAPTURE(BM_Pair, software_x87_separate, complex_fft_software_x87_separ
 // hardware x87 beside them in the same run.
 void BM_SoftPair(benchmark::State& state, TransformRoutine transform, bool lanes)
 {
-    const int inputs = static_cast<int>(state.range(0));
-    if (lanes && !force_lane(state, state.range(1))) return;
-    ComplexSample* x = fresh_inputs(inputs, kPoints);
-    int next = 0;
-    for (auto _ : state) {
-        ComplexSample* b = x + static_cast<ptrdiff_t>(next) * kPoints;
-        transform(b, kPoints, FFT_FORWARD);
-        transform(b, kPoints, FFT_INVERSE);
-        next = next + 1 == inputs ? 0 : next + 1;
-        benchmark::ClobberMemory();
-    }
-    pair_counters(state);
-    sx_fma_unforce();
-    std::free(x);
+    if (run_fresh_pairs(state, transform, lanes, kPoints)) pair_counters(state);
 }
 BENCHMARK_CAPTURE(BM_SoftPair, software_x87, complex_fft_software_x87, true)->Apply(inputs_and_lanes);
 BENCHMARK_CAPTURE(BM_SoftPair, software_x87_separate, complex_fft_software_x87_separate, false)->Apply(inputs_only);

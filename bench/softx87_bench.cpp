@@ -33,20 +33,7 @@ constexpr int N = 1024;
 // of its rounding test (lane -1 the processor's own, 0 none). items/s is pairs per second.
 void run_pairs(benchmark::State& state, TransformRoutine transform, bool lanes)
 {
-    const int inputs = static_cast<int>(state.range(0));
-    if (lanes && !force_lane(state, state.range(1))) return;
-    ComplexSample* x = fresh_inputs(inputs, N);
-    int next = 0;
-    for (auto _ : state) {
-        ComplexSample* b = x + static_cast<ptrdiff_t>(next) * N;
-        transform(b, N, FFT_FORWARD);
-        transform(b, N, FFT_INVERSE);
-        next = next + 1 == inputs ? 0 : next + 1;
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-    sx_fma_unforce();
-    std::free(x);
+    if (run_fresh_pairs(state, transform, lanes, N)) state.SetItemsProcessed(state.iterations());
 }
 
 void BM_pair_soft(benchmark::State& s) { run_pairs(s, complex_fft_software_x87, true); }
